@@ -1,0 +1,56 @@
+// The context every entity event receives: the engine, the game state, the save file, the
+// random generators, sound, and the device and games service behind their interfaces.
+// The game is reached through this object only; nothing of it is global.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "platform/audio/audio.hpp"
+#include "platform/device.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/engine/rng.hpp"
+#include "services/games_service.hpp"
+#include "state/game_state.hpp"
+#include "state/save_file.hpp"
+
+namespace orb {
+
+struct Ctx {
+    Ctx(state::SaveFile& save_file, platform::Device& dev, services::GamesService& service,
+        audio::Mixer* sound_mixer, std::uint64_t seed)
+        : save(save_file), device(dev), games(service), mixer(sound_mixer), rng(seed),
+          fx(seed ^ 0xF00DF00DF00DF00Dull), seed_base(seed) {}
+
+    engine::Engine& eng() { return *engine; }
+
+    // Plays a sound effect once, only while the sound setting is on.
+    void play(std::string_view sound) {
+        if (st.sonido && mixer) mixer->play(sound);
+    }
+
+    // Gives the rules' generator a fresh seed: real entropy where the device has it, else a
+    // seed derived from the game's own, so headless runs repeat exactly.
+    void reseed() {
+        ++reseeds;
+        if (auto e = device.entropy())
+            rng.reseed(*e);
+        else
+            rng.reseed(seed_base * 0x9E3779B97F4A7C15ull + reseeds);
+    }
+
+    engine::Engine* engine = nullptr;
+    std::function<void()> quit;  // ends the application (the frontend closes it)
+    state::GameState st;
+    state::SaveFile& save;
+    platform::Device& device;
+    services::GamesService& games;
+    audio::Mixer* mixer;
+    engine::Rng rng;  // every draw of the game's rules
+    engine::Rng fx;   // purely visual draws (shake); never changes a replay
+    std::uint64_t seed_base;
+    std::uint64_t reseeds = 0;
+};
+
+}  // namespace orb

@@ -1,0 +1,49 @@
+#include "game/game.hpp"
+
+#include <algorithm>
+
+#include "menus/scenes.hpp"
+#include "state/startup.hpp"
+
+namespace orb {
+
+Game::Game(store::Storage& storage, platform::Device& device, services::GamesService& games,
+           audio::Mixer* mixer, GameConfig config)
+    : save_(storage), kinds_(make_kind_table()) {
+    ctx_ = std::make_unique<Ctx>(save_, device, games, mixer, config.seed);
+    ctx_->quit = [this] { quit_ = true; };
+    engine_ = std::make_unique<engine::Engine>(kinds_, menus::scene_order(), *ctx_);
+    ctx_->engine = engine_.get();
+    engine_->set_scene_start([this](std::string_view scene) {
+        menus::run_scene_setup(*ctx_, scene);
+        // Scene changes are the moments the save file goes to durable storage.
+        save_.flush();
+    });
+
+    if (config.start_scene != "start") {
+        state::load_basic_state(*ctx_);
+        ctx_->st.idiomas = save_.open().read_plain("Juego", "Idioma", 0);
+        ctx_->st.color = render::Color::hex(0x02244C);
+    }
+    engine_->start_scene(config.start_scene);
+}
+
+Game::~Game() { flush(); }
+
+void Game::step(std::span<const engine::InputEvent> input) { engine_->step_frame(input); }
+
+void Game::draw(render::Canvas& canvas) { engine_->draw(canvas); }
+
+void Game::frame(std::span<const engine::InputEvent> input, render::Canvas& canvas) {
+    step(input);
+    draw(canvas);
+}
+
+void Game::flush() { save_.flush(); }
+
+bool is_scene(std::string_view name) {
+    const auto order = menus::scene_order();
+    return std::find(order.begin(), order.end(), name) != order.end();
+}
+
+}  // namespace orb

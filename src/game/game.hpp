@@ -1,0 +1,60 @@
+// The game's one entry point for every frontend: given this frame's input, advance one frame
+// and draw into the canvas; sound goes to the mixer the frontend drains.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "game/ctx.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/render/canvas.hpp"
+#include "platform/store/storage.hpp"
+
+namespace orb {
+
+struct GameConfig {
+    std::uint64_t seed = 1;
+    // The scene to open. "start" is the real start-up; any other scene is opened directly
+    // after the basic state has been loaded (for tests, screenshots and replays).
+    std::string start_scene = "start";
+};
+
+class Game {
+public:
+    Game(store::Storage& storage, platform::Device& device, services::GamesService& games,
+         audio::Mixer* mixer, GameConfig config);
+    ~Game();
+
+    void frame(std::span<const engine::InputEvent> input, render::Canvas& canvas);
+    // Steps without drawing (fast-forwarding a replay).
+    void step(std::span<const engine::InputEvent> input);
+    void draw(render::Canvas& canvas);
+
+    // The frontend ends the application when this turns true (the menu's exit).
+    bool quit_requested() const { return quit_; }
+    void request_quit() { quit_ = true; }
+    // Puts the save file on durable storage; frontends call it on pause and close.
+    void flush();
+
+    Ctx& ctx() { return *ctx_; }
+    engine::Engine& engine() { return *engine_; }
+    state::GameState& state() { return ctx_->st; }
+    std::uint64_t frames() const { return engine_->frame_number(); }
+
+private:
+    state::SaveFile save_;
+    std::unique_ptr<Ctx> ctx_;
+    engine::KindTable kinds_;
+    std::unique_ptr<engine::Engine> engine_;
+    bool quit_ = false;
+};
+
+// Every entity kind of the game, by name.
+engine::KindTable make_kind_table();
+
+// Whether a scene name is one of the game's scenes.
+bool is_scene(std::string_view name);
+
+}  // namespace orb

@@ -1,0 +1,211 @@
+// The small engine: entity storage, the frame loop, queries, input, views and scenes.
+//
+// The frame order lives in Engine::step_frame() and nowhere else:
+//
+//   1. previous positions   every entity's xprevious/yprevious := x/y
+//   2. timers               each running timer counts down; one that reaches 0 fires
+//   3. input                this frame's presses, moves, releases and keys, in arrival order;
+//                           a press/release goes first to the entities under the point
+//                           (on_press / on_release_over), then to everyone (global)
+//   4. step                 on_step
+//   5. motion               on a path: advance along it; otherwise vspeed += gravity,
+//                           x += hspeed, y += vspeed; then the animation frame advances
+//   6. solids, collisions   an entity overlapping a solid it collides with is set back on
+//                           the solid's surface; then every collision pair gets on_collision
+//   7. boundary events      outside view, outside scene, path end, animation end
+//   8. removal              destroyed entities are deleted
+//   9. pending scene change the current scene ends and the next is built
+//
+// Drawing (Engine::draw) is separate so a frontend can step without a canvas; the game calls
+// it right after step_frame. Within a pass entities are visited in creation order; an entity
+// created during a pass runs its create event at once and joins the passes from the next one.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/entity.hpp"
+#include "platform/engine/path.hpp"
+#include "platform/engine/rng.hpp"
+#include "platform/render/canvas.hpp"
+
+namespace orb::engine {
+
+struct InputEvent {
+    enum class Type { Press, Move, Release, KeyDown };
+    Type type = Type::Press;
+    double x = 0, y = 0;  // view units: 0..480 x 0..800
+    Key key = Key::Back;
+};
+
+// Creates entities of the game's kinds by name (scene layouts name their kinds).
+class KindTable {
+public:
+    using Factory = std::unique_ptr<Entity> (*)();
+    void add(std::string_view name, Factory make) { factories_[std::string(name)] = make; }
+    template <class T>
+    void add() {
+        add(T::kKind, [] { return std::unique_ptr<Entity>(new T()); });
+    }
+    std::unique_ptr<Entity> make(std::string_view name) const;
+    bool has(std::string_view name) const { return factories_.count(std::string(name)) != 0; }
+    std::vector<std::string_view> names() const;
+
+private:
+    std::map<std::string, Factory, std::less<>> factories_;
+};
+
+// Draws in scene coordinates onto the canvas, through the current view.
+class Painter {
+public:
+    Painter(render::Canvas& canvas, double view_x, double view_y)
+        : canvas_(canvas), vx_(view_x), vy_(view_y) {}
+
+    void sprite(const assets::Sprite* s, double frame, double x, double y, double xscale = 1,
+                double yscale = 1, double angle = 0, double alpha = 1);
+    void silhouette(const assets::Sprite* s, double frame, double x, double y, render::Color c,
+                    double xscale = 1, double yscale = 1, double angle = 0, double alpha = 1);
+    // The entity as the engine would draw it by default.
+    void self(const Entity& e);
+    void text(std::string_view font, double x, double y, std::string_view utf8,
+              render::Align align, render::Color color = {}, double alpha = 1);
+    void rect(double x0, double y0, double x1, double y1, render::Color c, double alpha = 1);
+    render::Canvas& canvas() { return canvas_; }
+    double view_x() const { return vx_; }
+    double view_y() const { return vy_; }
+
+private:
+    render::Canvas& canvas_;
+    double vx_, vy_;
+};
+
+class Engine {
+public:
+    static constexpr double kViewWidth = 480;
+    static constexpr double kViewHeight = 800;
+
+    // What the game does when a scene starts, after its layout's entities exist.
+    using SceneStart = std::function<void(std::string_view scene)>;
+
+    Engine(const KindTable& kinds, std::vector<std::string> scene_order, Ctx& ctx);
+    ~Engine();
+
+    void set_scene_start(SceneStart fn) { scene_start_ = std::move(fn); }
+
+    // --- The frame ---
+    void step_frame(std::span<const InputEvent> input);
+    void draw(render::Canvas& canvas);
+
+    // --- Entities ---
+    // Creates an entity of a kind from the kind table (nullptr for an unknown kind) and runs
+    // its create event at once.
+    Entity* create(std::string_view kind, double x, double y);
+    template <class T>
+    T& create(double x, double y) {
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        adopt(std::move(owned), x, y);
+        return ref;
+    }
+    // Marks the entity destroyed and runs its destroy event; it gets no further events and
+    // is deleted at the end of the frame. Destroying twice does nothing.
+    void destroy(Entity& e);
+
+    Entity* get(Handle h) const;
+    template <class T>
+    T* get_as(Handle h) const {
+        Entity* e = get(h);
+        return e && e->is(T::kKind) ? static_cast<T*>(e) : nullptr;
+    }
+
+    // Live entities of a kind, in creation order.
+    std::vector<Entity*> all(std::string_view kind) const;
+    template <class T>
+    std::vector<T*> all() const {
+        std::vector<T*> out;
+        for (Entity* e : all(T::kKind)) out.push_back(static_cast<T*>(e));
+        return out;
+    }
+    Entity* first(std::string_view kind) const;
+    template <class T>
+    T* first() const {
+        return static_cast<T*>(first(T::kKind));
+    }
+    int count(std::string_view kind) const;
+    bool exists(std::string_view kind) const { return first(kind) != nullptr; }
+    void destroy_all(std::string_view kind);
+    // Every live entity, in creation order.
+    std::vector<Entity*> everything() const;
+
+    // First live entity of a kind whose box contains the point / overlaps the box.
+    Entity* at_point(double px, double py, std::string_view kind) const;
+    Entity* overlapping(const Box& box, std::string_view kind, const Entity* except = nullptr) const;
+
+    // The named path made ready for following: a compiled-in one, or one registered here.
+    const PathTrack* path(std::string_view name);
+    void register_path(std::string_view name, const assets::Path& path);
+
+    // --- View and scene ---
+    double view_x = 0, view_y = 0;
+    render::Color background = render::Color::hex(0x02244C);
+    double scene_width() const { return scene_w_; }
+    double scene_height() const { return scene_h_; }
+    std::string_view scene() const { return scene_; }
+    std::span<const std::string> scene_order() const { return order_; }
+
+    // Scene moves take effect at the end of the frame; the first request of a frame wins.
+    void goto_scene(std::string_view name);
+    void goto_next_scene();
+    void goto_previous_scene();
+    void restart_scene();
+    bool scene_change_pending() const { return !pending_.empty(); }
+    // Builds a scene now (used once to start the game).
+    void start_scene(std::string_view name);
+
+    // The pointer (the first finger or the mouse), in scene coordinates.
+    bool pointer_down() const { return pointer_down_; }
+    double pointer_x() const { return pointer_x_ + view_x; }
+    double pointer_y() const { return pointer_y_ + view_y; }
+
+    std::uint64_t frame_number() const { return frame_; }
+
+private:
+    void adopt(std::unique_ptr<Entity> e, double x, double y);
+    int kind_id(std::string_view kind) const;
+    int intern(std::string_view kind);
+    void advance(Entity& e);
+    void deliver_input(const InputEvent& ev);
+    void solids_and_collisions();
+    void boundary_events();
+    void remove_destroyed();
+    void build_pending_scene();
+    void build_scene(const std::string& name);
+    template <class Fn>
+    void each_live(Fn&& fn);
+
+    const KindTable& kinds_;
+    std::vector<std::string> order_;
+    Ctx& ctx_;
+    SceneStart scene_start_;
+
+    std::vector<std::unique_ptr<Entity>> entities_;
+    std::unordered_map<std::uint64_t, Entity*> by_id_;
+    std::unordered_map<std::string, int> kind_ids_;
+    std::uint64_t next_id_ = 1;
+    std::map<std::string, std::unique_ptr<PathTrack>, std::less<>> paths_;
+
+    std::string scene_;
+    std::string pending_;
+    double scene_w_ = kViewWidth, scene_h_ = kViewHeight;
+    bool pointer_down_ = false;
+    double pointer_x_ = 0, pointer_y_ = 0;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace orb::engine

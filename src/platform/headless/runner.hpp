@@ -1,0 +1,50 @@
+// The headless runner: the real game with no window or sound, driven by an input script.
+//
+//   orbelune --headless [--save-dir DIR] [--seed N] [--frames N] [--scene NAME]
+//            [--input FILE] [--screenshot FILE.png] [--state FILE.json]
+//
+// Input lines: `<frame> press|move|release <x> <y>` or `<frame> key back|enter|left`, in view
+// units, delivered at the start of that frame (frames count from 1); `#` starts a comment.
+// Bad arguments or a bad input line print a message naming it and give exit code 2.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.hpp"
+
+namespace orb {
+class Game;
+}
+
+namespace orb::headless {
+
+struct Options {
+    std::optional<std::string> save_dir;
+    std::uint64_t seed = 1;
+    std::uint64_t frames = 1;
+    std::string scene = "start";
+    std::optional<std::string> input;
+    std::optional<std::string> screenshot;
+    std::optional<std::string> state;
+};
+
+// Parses the arguments after `--headless`; nullopt after printing the reason to err.
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::ostream& err);
+
+// Input events by the frame they are delivered at.
+using Script = std::map<std::uint64_t, std::vector<engine::InputEvent>>;
+// Parses an input script; nullopt after printing "<name>:<line>: <reason>" to err.
+std::optional<Script> parse_script(const std::string& text, const std::string& name, std::ostream& err);
+
+// The end-of-run JSON: frame, scene, state, counts and entities.
+std::string state_json(Game& game);
+
+// Runs the whole headless session; returns the process exit code.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace orb::headless

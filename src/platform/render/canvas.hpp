@@ -1,0 +1,87 @@
+// Software canvas: the game draws every frame into one 480x800 RGBA framebuffer.
+//
+// All coordinates are canvas (screen) units; the engine subtracts the view position before
+// calling in. Sprites are palette art scaled by their own integer scale, so art pixels stay
+// square and crisp; rotation samples the art with nearest-neighbour lookups.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/assets/assets.hpp"
+
+namespace orb::render {
+
+struct Color {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+
+    static constexpr Color hex(std::uint32_t rgb) {
+        return Color{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                     static_cast<std::uint8_t>(rgb), 255};
+    }
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+enum class Align { Left, Center, Right };
+
+struct SpriteDraw {
+    const assets::Sprite* sprite = nullptr;
+    int frame = 0;  // taken modulo the sprite's frame count
+    float x = 0;    // where the sprite's origin lands
+    float y = 0;
+    float xscale = 1;  // negative mirrors left-to-right
+    float yscale = 1;  // negative flips top-to-bottom
+    float angle = 0;   // degrees, counter-clockwise, about the origin
+    float alpha = 1;
+    bool silhouette = false;  // draw every opaque art pixel in silhouette_color
+    Color silhouette_color{};
+};
+
+struct TextSize {
+    int width = 0;   // canvas units of the widest line
+    int height = 0;  // canvas units from the top of the first line to the bottom of the last
+};
+
+class Canvas {
+public:
+    static constexpr int kWidth = 480;
+    static constexpr int kHeight = 800;
+
+    Canvas();
+
+    // Pixels in memory order R, G, B, A; kWidth * kHeight of them, row-major, top row first.
+    const std::uint8_t* rgba() const { return reinterpret_cast<const std::uint8_t*>(px_.data()); }
+    std::uint32_t* pixels() { return px_.data(); }
+    const std::uint32_t* pixels() const { return px_.data(); }
+    Color at(int x, int y) const;  // transparent black outside the canvas
+
+    void clear(Color c);  // always leaves the canvas opaque, whatever c.a says
+    // Positions round to whole pixels (floor of x + 0.5) before anything else, so a sprite
+    // never shimmers between two renderings of the same art.
+    void draw_sprite(const SpriteDraw& d);
+    // Fills the rectangle [x0, x1) x [y0, y1), blending by alpha.
+    void fill_rect(float x0, float y0, float x1, float y1, Color c, float alpha = 1);
+
+    // UTF-8 text in one of the font roles. Both '#' and '\n' break the line. (x, y) is the
+    // top of the first line; the alignment is applied per line about x. Unknown roles or
+    // glyphs draw nothing for that text or glyph.
+    void draw_text(std::string_view font_role, float x, float y, std::string_view utf8,
+                   Align align, Color color, float alpha = 1);
+    static TextSize measure_text(std::string_view font_role, std::string_view utf8);
+    // The same with a role in hand (the named versions look the role up and forward here).
+    // A role with a shadow first draws the text in a dark colour one art pixel down-right.
+    // A codepoint the face lacks draws its '?' instead, or nothing when '?' is missing too;
+    // a missing space still advances by half the cell height.
+    void draw_text(const assets::FontRole& role, float x, float y, std::string_view utf8,
+                   Align align, Color color, float alpha = 1);
+    // Width: the widest line, without the spacing after its last glyph. Height: from the top
+    // of the first line to the bottom of the last line's cell, so the gap below the last line
+    // is not counted; an empty string measures 0 x 0. The shadow is not included.
+    static TextSize measure_text(const assets::FontRole& role, std::string_view utf8);
+
+private:
+    std::vector<std::uint32_t> px_;
+};
+
+}  // namespace orb::render

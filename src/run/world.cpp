@@ -1,0 +1,31 @@
+#include "run/world.hpp"
+
+#include "game/ctx.hpp"
+
+namespace orb::run {
+
+void World::on_create(Ctx& c) {
+    set_sprite("world");
+    frame_speed = 0;
+    frame = static_cast<double>(c.rng.whole(0, 2));  // a planet never starts black
+    depth = 20;
+    if (c.eng().scene() == "r_inicio") c.st.last_room_main = 1;
+}
+
+void World::on_step(Ctx& c) {
+    const double puntos = c.st.puntos;
+    if (c.eng().exists("personaje"))
+        angle += puntos < 100 ? 3 + puntos / 20 : 8;
+    else if (c.eng().exists("personaje_tutorial"))
+        angle += 3;
+}
+
+void World::on_key(Ctx& c, engine::Key k) {
+    if (k != engine::Key::Back) return;
+    if (c.eng().scene() == "r_tutorial")
+        c.eng().goto_scene(c.st.last_room_main == 2 ? "config" : "Men_");
+    else if (c.st.last_room_main == 1)
+        c.eng().goto_scene("Men_");
+}
+
+}  // namespace orb::run

@@ -1,0 +1,22 @@
+// The planet `world`: a rotating disc whose frame is its colour (0 blue, 1 yellow, 2 red,
+// 3 black). Only the animal's landings change the colour; blocks follow it, never the reverse.
+#pragma once
+
+#include "platform/engine/entity.hpp"
+
+namespace orb::run {
+
+class World final : public engine::Entity {
+public:
+    static constexpr std::string_view kKind = "world";
+    World() : Entity(kKind) {}
+
+    int colour() const { return frame_index(); }
+    void set_colour(int c) { frame = c; }
+
+    void on_create(Ctx& c) override;
+    void on_step(Ctx& c) override;
+    void on_key(Ctx& c, engine::Key k) override;
+};
+
+}  // namespace orb::run

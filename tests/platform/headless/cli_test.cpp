@@ -1,0 +1,158 @@
+// The headless command line, run as a player's tools would run it: the real executable.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code = -1;
+    std::string err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/orbelune-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Result run(const std::string& args) {
+        const std::string err_file = dir + "/stderr.txt";
+        const std::string cmd = std::string(ORB_EXE) + " " + args + " 2>" + err_file + " >/dev/null";
+        const int status = std::system(cmd.c_str());
+        Result r;
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.err = read(err_file);
+        return r;
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    void write(const std::string& path, const std::string& text) {
+        std::ofstream f(path, std::ios::binary);
+        f << text;
+    }
+
+    std::string dir;
+};
+
+TEST_F(Cli, AFreshSaveEndsInTheLanguageSceneWithABlackPicture) {
+    const std::string save = dir + "/save";
+    const Result r = run("--headless --save-dir " + save + " --frames 200 --state " + dir +
+                         "/s.json --screenshot " + dir + "/p.png");
+    ASSERT_EQ(r.code, 0) << r.err;
+
+    const std::string json = read(dir + "/s.json");
+    EXPECT_NE(json.find("\"scene\":\"idioma\""), std::string::npos) << json.substr(0, 200);
+    EXPECT_NE(json.find("\"frame\":200"), std::string::npos);
+    EXPECT_NE(json.find("\"puntosnivel\":[0,1000,2200"), std::string::npos);
+    EXPECT_NE(json.find("\"counts\":{"), std::string::npos);
+
+    const std::string ini = read(save + "/kova.vrn");
+    EXPECT_NE(ini.find("[desbloqueado]\n1=\"1\""), std::string::npos) << ini;
+    EXPECT_NE(ini.find("tom=\"1\""), std::string::npos) << ini;
+
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load((dir + "/p.png").c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 480);
+    EXPECT_EQ(h, 800);
+    long lit = 0;
+    for (int i = 0; i < w * h; ++i) lit += px[i * 4] | px[i * 4 + 1] | px[i * 4 + 2];
+    stbi_image_free(px);
+    EXPECT_EQ(lit, 0) << "the language scene's background is black";
+}
+
+TEST_F(Cli, AStoredLanguageLeadsToTheMenu) {
+    const std::string save = dir + "/save";
+    fs::create_directories(save);
+    write(save + "/kova.vrn", "[Juego]\nIdioma=2\n");
+    const Result r = run("--headless --save-dir " + save + " --frames 200 --state " + dir + "/s.json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(read(dir + "/s.json").find("\"scene\":\"Men_\""), std::string::npos);
+}
+
+TEST_F(Cli, ATapOnTheLogoAtFrameTenLeavesAtOnce) {
+    write(dir + "/tap.txt", "# tap the logo\n10 press 240 400\n10 release 240 400\n");
+    const Result r = run("--headless --frames 10 --input " + dir + "/tap.txt --state " + dir + "/s.json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(read(dir + "/s.json").find("\"scene\":\"idioma\""), std::string::npos);
+}
+
+TEST_F(Cli, RunsRepeatExactlyForTheSameSeed) {
+    run("--headless --scene r_inicio --seed 9 --frames 30 --state " + dir + "/a.json");
+    run("--headless --scene r_inicio --seed 9 --frames 30 --state " + dir + "/b.json");
+    run("--headless --scene r_inicio --seed 10 --frames 30 --state " + dir + "/c.json");
+    EXPECT_EQ(read(dir + "/a.json"), read(dir + "/b.json"));
+    EXPECT_NE(read(dir + "/a.json"), read(dir + "/c.json"));
+}
+
+struct BadArgs {
+    const char* args;
+    const char* message;
+};
+
+class CliErrors : public Cli, public ::testing::WithParamInterface<BadArgs> {};
+
+TEST_P(CliErrors, ExitTwoWithAClearMessage) {
+    const Result r = run(std::string("--headless ") + GetParam().args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, CliErrors,
+    ::testing::Values(BadArgs{"--frames ten", "--frames: 'ten' is not a whole number"},
+                      BadArgs{"--frames", "--frames needs a value"},
+                      BadArgs{"--seed -4", "--seed: '-4' is not a whole number"},
+                      BadArgs{"--scene nowhere", "no scene named 'nowhere'"},
+                      BadArgs{"--fly", "unknown option '--fly'"},
+                      BadArgs{"--input /nonexistent/in.txt", "cannot read '/nonexistent/in.txt'"}));
+
+struct BadLine {
+    const char* text;
+    const char* message;
+};
+
+class ScriptErrors : public Cli, public ::testing::WithParamInterface<BadLine> {};
+
+TEST_P(ScriptErrors, NameTheLine) {
+    write(dir + "/in.txt", GetParam().text);
+    const Result r = run("--headless --input " + dir + "/in.txt");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(dir + "/in.txt:" + GetParam().message), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScriptErrors,
+    ::testing::Values(BadLine{"5 press 1 2\nten press 1 2\n", "2: 'ten' is not a frame number"},
+                      BadLine{"0 press 1 2\n", "1: '0' is not a frame number"},
+                      BadLine{"# c\n\n3 jump 1 2\n", "3: unknown event 'jump'"},
+                      BadLine{"3 press 1\n", "1: expected '<frame> press <x> <y>'"},
+                      BadLine{"3 move a b\n", "1: coordinates must be numbers"},
+                      BadLine{"3 key menu\n", "1: unknown key 'menu'"}));
+
+TEST_F(Cli, DesktopModeRejectsUnknownOptions) {
+    const Result r = run("--bogus");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("unknown option '--bogus'"), std::string::npos);
+}
+
+}  // namespace
