@@ -192,7 +192,11 @@ TEST_P(PlanetTurn, SpeedsUpWithTheScoreWhileTheAnimalExists) {
 INSTANTIATE_TEST_SUITE_P(Scores, PlanetTurn,
                          ::testing::Values(TurnCase{0, 3}, TurnCase{60, 6}, TurnCase{99, 7.95},
                                            TurnCase{100, 8}, TurnCase{5000, 8}, TurnCase{-20, 2},
-                                           TurnCase{-60, 0}, TurnCase{-100, -2}));
+                                           TurnCase{-60, 0}, TurnCase{-100, -2}),
+                         [](const auto& info) {
+                             const long long p = static_cast<long long>(info.param.puntos);
+                             return (p < 0 ? "minus" : "score") + std::to_string(p < 0 ? -p : p);
+                         });
 
 TEST(Planet, TurnsSteadilyForTheTutorialAnimal) {
     GameRun run("r_tutorial");
@@ -227,7 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
     Routes, PlanetBackKey,
     ::testing::Values(BackCase{"r_inicio", 1, "Men_"}, BackCase{"r_inicio", 0, "r_inicio"},
                       BackCase{"r_inicio", 2, "r_inicio"}, BackCase{"r_tutorial", 2, "config"},
-                      BackCase{"r_tutorial", 1, "Men_"}, BackCase{"r_tutorial", 0, "Men_"}));
+                      BackCase{"r_tutorial", 1, "Men_"}, BackCase{"r_tutorial", 0, "Men_"}),
+    [](const auto& info) {
+        return std::string(info.param.scene) + "_from_" +
+               std::to_string(static_cast<int>(info.param.last_room_main));
+    });
 
 TEST(Planet, MarksTheMainMenuAsTheOriginInTheRun) {
     GameRun run("start");

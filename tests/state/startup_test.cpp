@@ -42,7 +42,11 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, LevelFor,
                          ::testing::Values(LevelCase{0, 0}, LevelCase{999, 0}, LevelCase{1000, 1},
                                            LevelCase{2199, 1}, LevelCase{2200, 2},
                                            LevelCase{45442014, 49}, LevelCase{45442015, 50},
-                                           LevelCase{1e12, 50}, LevelCase{-50, 0}));
+                                           LevelCase{1e12, 50}, LevelCase{-50, 0}),
+                         [](const auto& info) {
+                             const double e = info.param.expe;
+                             return (e < 0 ? "minus_" : "expe_") + std::to_string(static_cast<long long>(e < 0 ? -e : e));
+                         });
 
 struct BarCase {
     int level;
@@ -62,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgressFrame,
                                            BarCase{0, 999, 9}, BarCase{1, 1000, 0},
                                            // the start of level 3 dips just below zero
                                            BarCase{3, 3640, 0}, BarCase{49, 45442014, 9},
-                                           BarCase{50, 50000000, 9}));
+                                           BarCase{50, 50000000, 9}),
+                         [](const auto& info) {
+                             return "level" + std::to_string(info.param.level) + "_expe" +
+                                    std::to_string(static_cast<long long>(info.param.expe));
+                         });
 
 TEST(StartUp, AFreshSaveGoesToTheLanguageSceneAndRecordsTheFirstStart) {
     GameRun run;
@@ -115,7 +123,8 @@ TEST_P(StoredLanguage, GoesToTheMenuWhateverTheTutorialFlag) {
 
 INSTANTIATE_TEST_SUITE_P(Saves, StoredLanguage,
                          ::testing::Values("[Juego]\nIdioma=1\n", "[Juego]\nIdioma=2\nTutorial=0\n",
-                                           "[Juego]\r\nIdioma = \"2\"\r\nTutorial=1\r\n"));
+                                           "[Juego]\r\nIdioma = \"2\"\r\nTutorial=1\r\n"),
+                         [](const auto& info) { return "save" + std::to_string(info.index); });
 
 TEST(StartUp, ATapOnTheLogoLeavesAtOnceAndOnlyOnce) {
     GameRun run;

@@ -3,6 +3,13 @@
 // Parsing never fails: any text, however broken, reads as the sections and keys that can be
 // made out of it, and everything else is skipped. Serializing writes every value quoted,
 // `key="value"`, the form earlier versions of the game wrote, with LF line ends.
+//
+// Read: `[name]` headers and `key=value` or `key="value"` lines, blanks allowed around the
+// name, the key and `=`; LF, CRLF or CR line ends; a UTF-8 byte-order mark; ';' and '#'
+// comment lines. A quoted value is the text between its opening quote and the last quote on
+// the line (the rest of the line when there is none). Keys before any header belong to the
+// nameless section "". A repeated header continues its section; for a repeated key the first
+// one counts. Sections and keys keep their order when written back; comments do not survive.
 #pragma once
 
 #include <optional>
@@ -18,7 +25,9 @@ public:
 
     // Section and key names are case-sensitive.
     std::optional<std::string_view> get(std::string_view section, std::string_view key) const;
-    // Returns true when the stored value changed (or the key is new).
+    // Returns true when the stored value changed (or the key is new). Quotes and line breaks
+    // are dropped from `value`: stored values are Base64 or numbers, and either character
+    // would end the quoted value or the line early and tear the file when read back.
     bool set(std::string_view section, std::string_view key, std::string_view value);
 
     std::string serialize() const;

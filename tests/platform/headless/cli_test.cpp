@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"--seed -4", "--seed: '-4' is not a whole number"},
                       BadArgs{"--scene nowhere", "no scene named 'nowhere'"},
                       BadArgs{"--fly", "unknown option '--fly'"},
-                      BadArgs{"--input /nonexistent/in.txt", "cannot read '/nonexistent/in.txt'"}));
+                      BadArgs{"--input /nonexistent/in.txt", "cannot read '/nonexistent/in.txt'"}),
+    [](const auto& info) { return "args" + std::to_string(info.index); });
 
 struct BadLine {
     const char* text;
@@ -147,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"# c\n\n3 jump 1 2\n", "3: unknown event 'jump'"},
                       BadLine{"3 press 1\n", "1: expected '<frame> press <x> <y>'"},
                       BadLine{"3 move a b\n", "1: coordinates must be numbers"},
-                      BadLine{"3 key menu\n", "1: unknown key 'menu'"}));
+                      BadLine{"3 key menu\n", "1: unknown key 'menu'"}),
+    [](const auto& info) { return "line" + std::to_string(info.index); });
 
 TEST_F(Cli, DesktopModeRejectsUnknownOptions) {
     const Result r = run("--bogus");

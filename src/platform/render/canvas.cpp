@@ -1,0 +1,553 @@
+#include "platform/render/canvas.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace orb::render {
+namespace {
+
+constexpr int kW = Canvas::kWidth;
+constexpr int kH = Canvas::kHeight;
+constexpr std::uint32_t kLaneMask = 0x00FF00FFu;
+constexpr std::uint32_t kLaneHalf = 0x00800080u;
+
+// A text shadow: a near-black navy that sits well on the night sky, a little see-through so
+// it darkens stars and blocks behind the text instead of punching holes in them.
+constexpr std::uint8_t kShadowR = 0x00, kShadowG = 0x06, kShadowB = 0x14;
+constexpr int kShadowAlpha = 178;  // of 255
+
+// Coordinates beyond this are far off the canvas anyway; clamping keeps the integer maths
+// away from overflow for absurd inputs.
+constexpr double kFar = 1 << 24;
+
+// r | g << 8 | b << 16 | a << 24 puts R, G, B, A in memory order on our little-endian targets.
+constexpr std::uint32_t pack(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    return std::uint32_t{r} | std::uint32_t{g} << 8 | std::uint32_t{b} << 16 |
+           std::uint32_t{a} << 24;
+}
+
+// What a draw lays down: a colour with full alpha and a coverage weight 0..256, where 256
+// replaces the destination outright and 0 leaves it alone.
+struct Ink {
+    std::uint32_t color;
+    std::uint32_t weight;
+};
+
+constexpr std::uint32_t kOpaque = 256;
+
+// src-over of an opaque-alpha source at weight w. Two channels per multiply (R/B, then G/A);
+// each 16-bit lane stays below 65536 because the weights sum to 256.
+inline std::uint32_t blend(std::uint32_t dst, std::uint32_t src, std::uint32_t w) {
+    const std::uint32_t inv = kOpaque - w;
+    const std::uint32_t rb =
+        (((dst & kLaneMask) * inv + (src & kLaneMask) * w + kLaneHalf) >> 8) & kLaneMask;
+    const std::uint32_t ga =
+        (((dst >> 8) & kLaneMask) * inv + ((src >> 8) & kLaneMask) * w + kLaneHalf) & ~kLaneMask;
+    return rb | ga;
+}
+
+// Opaque fill. Long runs go out in 64-byte blocks, which compilers turn into wide stores
+// even where they would not vectorise a plain loop.
+void fill_solid(std::uint32_t* p, std::size_t n, std::uint32_t color) {
+    constexpr std::size_t kBlock = 16;
+    if (n >= kBlock) {
+        std::uint32_t block[kBlock];
+        for (std::uint32_t& b : block) b = color;
+        for (; n >= kBlock; n -= kBlock, p += kBlock) std::memcpy(p, block, sizeof block);
+    }
+    for (std::size_t i = 0; i < n; ++i) p[i] = color;
+}
+
+void fill_span(std::uint32_t* p, int n, const Ink& ink) {
+    if (ink.weight >= kOpaque) {
+        fill_solid(p, static_cast<std::size_t>(n), ink.color);
+        return;
+    }
+    // The source half of the blend is the same for the whole span.
+    const std::uint32_t inv = kOpaque - ink.weight;
+    const std::uint32_t src_rb = (ink.color & kLaneMask) * ink.weight + kLaneHalf;
+    const std::uint32_t src_ga = ((ink.color >> 8) & kLaneMask) * ink.weight + kLaneHalf;
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t d = p[i];
+        p[i] = (((d & kLaneMask) * inv + src_rb) >> 8 & kLaneMask) |
+               ((((d >> 8) & kLaneMask) * inv + src_ga) & ~kLaneMask);
+    }
+}
+
+// Fills [x0, x1) x [y0, y1) clipped to the canvas.
+void fill_block(std::uint32_t* px, long long x0, long long y0, long long x1, long long y1,
+                const Ink& ink) {
+    x0 = std::max<long long>(x0, 0);
+    y0 = std::max<long long>(y0, 0);
+    x1 = std::min<long long>(x1, kW);
+    y1 = std::min<long long>(y1, kH);
+    if (x0 >= x1 || y0 >= y1) return;
+    const int n = static_cast<int>(x1 - x0);
+    for (long long y = y0; y < y1; ++y) fill_span(px + y * kW + x0, n, ink);
+}
+
+// Draw alpha to 0..255, with NaN and anything below zero as nothing.
+int alpha255(float a) {
+    if (!(a > 0)) return 0;
+    if (a >= 1) return 255;
+    return static_cast<int>(a * 255.0f + 0.5f);
+}
+
+// a * b / 255, rounded, for a and b in 0..255.
+int mul255(int a, int b) {
+    const int t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+std::uint32_t weight_of(int a255) { return static_cast<std::uint32_t>(a255 + (a255 >> 7)); }
+
+// Every position rounds the same way, so sub-pixel motion moves art in whole-pixel steps.
+long long round_px(double v) {
+    return static_cast<long long>(std::floor(std::clamp(v, -kFar, kFar) + 0.5));
+}
+
+// --- Sprites -----------------------------------------------------------------------------
+
+struct ArtFrame {
+    const std::uint8_t* pixels;
+    int width;
+    int height;
+    int origin_x;
+    int origin_y;
+    const Ink* inks;  // indexed by palette index
+    unsigned ink_count;
+    bool solid;  // every ink either replaces the canvas or leaves it alone
+};
+
+// Unrotated draw at whole-pixel block sizes: every art pixel is a bw x bh block, so the
+// work per canvas row is one palette lookup per art pixel and a span fill.
+void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy, int bw, int bh,
+               bool mirror_x, bool mirror_y) {
+    // Mirroring reflects about the origin: the block of art column i lands where column
+    // (width - 1 - i) would, measured from the other side of the origin.
+    const long long left = mirror_x ? ox - static_cast<long long>(a.width - a.origin_x) * bw
+                                    : ox - static_cast<long long>(a.origin_x) * bw;
+    const long long top = mirror_y ? oy - static_cast<long long>(a.height - a.origin_y) * bh
+                                   : oy - static_cast<long long>(a.origin_y) * bh;
+    const long long right = left + static_cast<long long>(a.width) * bw;
+    const long long bottom = top + static_cast<long long>(a.height) * bh;
+    const long long cx0 = std::max<long long>(left, 0), cx1 = std::min<long long>(right, kW);
+    const long long cy0 = std::max<long long>(top, 0), cy1 = std::min<long long>(bottom, kH);
+    if (cx0 >= cx1 || cy0 >= cy1) return;
+
+    const int k0 = static_cast<int>((cx0 - left) / bw);
+    const int k1 = static_cast<int>((cx1 - 1 - left) / bw);
+    for (long long py = cy0; py < cy1; ++py) {
+        const int kr = static_cast<int>((py - top) / bh);
+        const int row = mirror_y ? a.height - 1 - kr : kr;
+        const std::uint8_t* src = a.pixels + static_cast<std::size_t>(row) * a.width;
+        std::uint32_t* line = px + py * kW;
+        for (int k = k0; k <= k1; ++k) {
+            const unsigned idx = src[mirror_x ? a.width - 1 - k : k];
+            if (idx >= a.ink_count) continue;
+            const Ink& ink = a.inks[idx];
+            if (ink.weight == 0) continue;
+            const long long b0 = left + static_cast<long long>(k) * bw;
+            const long long s0 = std::max(b0, cx0);
+            const long long s1 = std::min(b0 + bw, cx1);
+            fill_span(line + s0, static_cast<int>(s1 - s0), ink);
+        }
+    }
+}
+
+// Narrows [lo, hi] to the x where 0 <= a + x * d < size; false when nothing is left.
+bool narrow(double a, double d, int size, double& lo, double& hi) {
+    if (std::fabs(d) < 1e-12) return a >= 0 && a < size;
+    double t0 = -a / d, t1 = (size - a) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    lo = std::max(lo, t0);
+    hi = std::min(hi, t1);
+    return lo <= hi;
+}
+
+// Any scale and angle: each canvas pixel of the turned box maps back to the art through the
+// inverse transform, sampled at the pixel centre, nearest neighbour. Along a row the art
+// coordinates change linearly, so the inner loop only adds fixed-point steps.
+//
+// Forward transform of an art point (u, v): X = (u - origin_x) * sx, Y = (v - origin_y) * sy,
+// then turned counter-clockwise on a y-down screen: (X c + Y s, -X s + Y c) + origin.
+void draw_turned(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy, double sx,
+                 double sy, double c, double s) {
+    double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300;
+    for (int cu = 0; cu <= 1; ++cu) {
+        for (int cv = 0; cv <= 1; ++cv) {
+            const double X = ((cu ? a.width : 0) - a.origin_x) * sx;
+            const double Y = ((cv ? a.height : 0) - a.origin_y) * sy;
+            const double tx = X * c + Y * s, ty = -X * s + Y * c;
+            min_x = std::min(min_x, tx);
+            max_x = std::max(max_x, tx);
+            min_y = std::min(min_y, ty);
+            max_y = std::max(max_y, ty);
+        }
+    }
+    const double ox_d = static_cast<double>(ox), oy_d = static_cast<double>(oy);
+    const long long x_lo = std::max<long long>(0, round_px(ox_d + min_x) - 1);
+    const long long x_hi = std::min<long long>(kW, round_px(ox_d + max_x) + 1);
+    const long long y_lo = std::max<long long>(0, round_px(oy_d + min_y) - 1);
+    const long long y_hi = std::min<long long>(kH, round_px(oy_d + max_y) + 1);
+    if (x_lo >= x_hi || y_lo >= y_hi) return;
+
+    constexpr double kOne = 4294967296.0;   // 32.32 fixed point
+    const double du = c / sx, dv = s / sy;  // art steps per canvas pixel along a row
+    const long long step_u = std::llround(du * kOne), step_v = std::llround(dv * kOne);
+    const auto w = static_cast<unsigned long long>(a.width);
+    const auto h = static_cast<unsigned long long>(a.height);
+    auto inside = [&](long long u, long long v) {
+        return static_cast<unsigned long long>(u >> 32) < w &&
+               static_cast<unsigned long long>(v >> 32) < h;
+    };
+
+    // Opaque draws look colours up in a full table where 0 means "leave the canvas alone"
+    // (real colours always carry alpha 255), so the inner loop has a single test.
+    std::uint32_t solid[256];
+    if (a.solid) {
+        std::fill_n(solid, 256, 0u);
+        for (unsigned i = 0; i < a.ink_count; ++i)
+            if (a.inks[i].weight != 0) solid[i] = a.inks[i].color;
+    }
+
+    for (long long py = y_lo; py < y_hi; ++py) {
+        const double dy = static_cast<double>(py) + 0.5 - oy_d;
+        // Art coordinates at canvas x = 0 of this row; x adds du, dv per pixel.
+        const double u0 = ((0.5 - ox_d) * c - dy * s) / sx + a.origin_x;
+        const double v0 = ((0.5 - ox_d) * s + dy * c) / sy + a.origin_y;
+        double lo = static_cast<double>(x_lo), hi = static_cast<double>(x_hi);
+        if (!narrow(u0, du, a.width, lo, hi) || !narrow(v0, dv, a.height, lo, hi)) continue;
+        // The estimate has a pixel of slack each side; the fixed-point coordinates then trim
+        // it exactly. They are linear in x, so the pixels inside the art form one run.
+        long long p0 = std::max(x_lo, static_cast<long long>(std::floor(lo)) - 1);
+        long long p1 = std::min(x_hi, static_cast<long long>(std::ceil(hi)) + 1);
+        const double pd = static_cast<double>(p0);
+        long long u = std::llround((u0 + pd * du) * kOne);
+        long long v = std::llround((v0 + pd * dv) * kOne);
+        while (p0 < p1 && !inside(u, v)) ++p0, u += step_u, v += step_v;
+        while (p1 > p0 && !inside(u + (p1 - 1 - p0) * step_u, v + (p1 - 1 - p0) * step_v)) --p1;
+
+        std::uint32_t* line = px + py * kW;
+        if (a.solid) {
+            for (long long p = p0; p < p1; ++p, u += step_u, v += step_v) {
+                const std::uint32_t color =
+                    solid[a.pixels[static_cast<std::size_t>(v >> 32) * a.width +
+                                   static_cast<std::size_t>(u >> 32)]];
+                if (color) line[p] = color;
+            }
+            continue;
+        }
+        for (long long p = p0; p < p1; ++p, u += step_u, v += step_v) {
+            const unsigned idx = a.pixels[static_cast<std::size_t>(v >> 32) * a.width +
+                                          static_cast<std::size_t>(u >> 32)];
+            if (idx >= a.ink_count) continue;
+            const Ink& ink = a.inks[idx];
+            if (ink.weight >= kOpaque) {
+                line[p] = ink.color;
+            } else if (ink.weight != 0) {
+                line[p] = blend(line[p], ink.color, ink.weight);
+            }
+        }
+    }
+}
+
+// Whole block sizes up to this go through the span path; beyond, the general one copes.
+constexpr double kMaxBlock = 4096;
+
+bool whole_block(double v) { return v >= 1 && v <= kMaxBlock && v == std::floor(v); }
+
+// --- Text --------------------------------------------------------------------------------
+
+// Strict UTF-8: overlong forms, surrogates and values past U+10FFFF are refused. A bad byte
+// is skipped on its own, so one broken character never swallows the valid text after it.
+bool next_codepoint(std::string_view s, std::size_t& i, std::uint32_t& cp) {
+    while (i < s.size()) {
+        const auto b0 = static_cast<unsigned char>(s[i]);
+        if (b0 < 0x80) {
+            cp = b0;
+            ++i;
+            return true;
+        }
+        int len = 0;
+        std::uint32_t min = 0;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            len = 2, min = 0x80, cp = b0 & 0x1Fu;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            len = 3, min = 0x800, cp = b0 & 0x0Fu;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            len = 4, min = 0x10000, cp = b0 & 0x07u;
+        }
+        bool ok = len > 0 && i + len <= s.size();
+        for (int k = 1; ok && k < len; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80) ok = false;
+            cp = cp << 6 | (b & 0x3Fu);
+        }
+        if (ok && cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) {
+            i += len;
+            return true;
+        }
+        ++i;
+    }
+    return false;
+}
+
+bool is_break(char ch) { return ch == '#' || ch == '\n'; }
+
+// One step of the pen: a glyph to draw (or none, for a blank space) and the advance in art
+// pixels including the face's spacing.
+struct PenStep {
+    const assets::Glyph* glyph;
+    int advance;
+};
+
+bool resolve(const assets::Face& face, std::uint32_t cp, PenStep& out) {
+    if (cp < 0x20 || cp == 0x7F) return false;  // stray control characters ('\r', '\t'...)
+    if (const assets::Glyph* g = assets::find_glyph(face, cp)) {
+        out = {g, std::max(g->width, 0) + face.spacing};
+        return true;
+    }
+    if (cp == ' ') {
+        out = {nullptr, std::max(1, face.height / 2) + face.spacing};
+        return true;
+    }
+    if (const assets::Glyph* g = assets::find_glyph(face, '?')) {
+        out = {g, std::max(g->width, 0) + face.spacing};
+        return true;
+    }
+    return false;
+}
+
+// Width in canvas units of one line (no break characters inside).
+int line_width(const assets::FontRole& role, std::string_view line) {
+    int art = 0;
+    bool any = false;
+    std::size_t i = 0;
+    std::uint32_t cp = 0;
+    PenStep step{};
+    while (next_codepoint(line, i, cp)) {
+        if (!resolve(*role.face, cp, step)) continue;
+        art += step.advance;
+        any = true;
+    }
+    if (any) art -= role.face->spacing;
+    return std::max(art, 0) * role.scale;
+}
+
+// Calls f(line, index) for every line, splitting at both break characters. The breaks are
+// ASCII, so splitting bytes never cuts a multi-byte character.
+template <typename F>
+int for_each_line(std::string_view text, F&& f) {
+    int index = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || is_break(text[i])) {
+            f(text.substr(start, i - start), index++);
+            start = i + 1;
+        }
+    }
+    return index;
+}
+
+bool usable(const assets::FontRole& role) {
+    return role.face != nullptr && role.scale > 0 && role.face->height > 0 &&
+           (role.face->glyph_count == 0 || role.face->glyphs != nullptr);
+}
+
+void draw_glyph(std::uint32_t* px, const assets::Face& face, const assets::Glyph& g, long long x,
+                long long y, int scale, const Ink& ink) {
+    if (g.width <= 0 || face.bitmap == nullptr) return;
+    if (x >= kW || y >= kH || x + static_cast<long long>(g.width) * scale <= 0 ||
+        y + static_cast<long long>(face.height) * scale <= 0)
+        return;
+    const std::uint8_t* bits = face.bitmap + g.offset;
+    for (int r = 0; r < face.height; ++r) {
+        const std::uint8_t* row = bits + static_cast<std::size_t>(r) * g.width;
+        const long long y0 = y + static_cast<long long>(r) * scale;
+        for (int c = 0; c < g.width;) {
+            if (!row[c]) {
+                ++c;
+                continue;
+            }
+            const int run = c;
+            while (c < g.width && row[c]) ++c;
+            // One rectangle per run of ink keeps the clipping work per run, not per pixel.
+            fill_block(px, x + static_cast<long long>(run) * scale, y0,
+                       x + static_cast<long long>(c) * scale, y0 + scale, ink);
+        }
+    }
+}
+
+void draw_text_pass(std::uint32_t* px, const assets::FontRole& role, double x, long long top,
+                    std::string_view text, Align align, const Ink& ink) {
+    const assets::Face& face = *role.face;
+    const long long line_step = static_cast<long long>(face.line_height) * role.scale;
+    for_each_line(text, [&](std::string_view line, int index) {
+        const long long y = top + index * line_step;
+        if (y >= kH || y + static_cast<long long>(face.height) * role.scale <= 0) return;
+        const int width = line_width(role, line);
+        long long pen = 0;
+        switch (align) {
+            case Align::Left:
+                pen = round_px(x);
+                break;
+            case Align::Center:
+                pen = round_px(x - width * 0.5);
+                break;
+            case Align::Right:
+                pen = round_px(x) - width;
+                break;
+        }
+        std::size_t i = 0;
+        std::uint32_t cp = 0;
+        PenStep step{};
+        while (next_codepoint(line, i, cp)) {
+            if (!resolve(face, cp, step)) continue;
+            if (step.glyph) draw_glyph(px, face, *step.glyph, pen, y, role.scale, ink);
+            pen += static_cast<long long>(step.advance) * role.scale;
+        }
+    });
+}
+
+}  // namespace
+
+Canvas::Canvas() : px_(static_cast<std::size_t>(kWidth) * kHeight, pack(0, 0, 0, 255)) {}
+
+Color Canvas::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return Color{0, 0, 0, 0};
+    const std::uint32_t p = px_[static_cast<std::size_t>(y) * kWidth + x];
+    return Color{static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8),
+                 static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 24)};
+}
+
+void Canvas::clear(Color c) { fill_solid(px_.data(), px_.size(), pack(c.r, c.g, c.b, 255)); }
+
+void Canvas::fill_rect(float x0, float y0, float x1, float y1, Color c, float alpha) {
+    if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1)) return;
+    const int a = mul255(c.a, alpha255(alpha));
+    if (a == 0) return;
+    fill_block(px_.data(), round_px(x0), round_px(y0), round_px(x1), round_px(y1),
+               Ink{pack(c.r, c.g, c.b, 255), weight_of(a)});
+}
+
+void Canvas::draw_sprite(const SpriteDraw& d) {
+    const assets::Sprite* sp = d.sprite;
+    if (sp == nullptr || sp->pixels == nullptr || sp->palette == nullptr || sp->width <= 0 ||
+        sp->height <= 0 || sp->frame_count <= 0 || sp->palette_size <= 0)
+        return;
+    const int draw_alpha = alpha255(d.alpha);
+    if (draw_alpha == 0) return;
+    if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.xscale) ||
+        !std::isfinite(d.yscale) || !std::isfinite(d.angle))
+        return;
+
+    const int art_scale = std::max(sp->scale, 1);
+    double sx = static_cast<double>(art_scale) * d.xscale;
+    double sy = static_cast<double>(art_scale) * d.yscale;
+    // Below a thousandth of a pixel per art pixel nothing shows, and the inverse steps
+    // would grow past what the fixed-point loop holds.
+    if (std::fabs(sx) < 1e-3 || std::fabs(sy) < 1e-3) return;
+
+    int frame = d.frame % sp->frame_count;
+    if (frame < 0) frame += sp->frame_count;
+
+    // The palette as inks for this draw: draw alpha, palette alpha and silhouette folded in
+    // once here instead of per pixel. Index 0 is transparent whatever the palette says.
+    Ink inks[256];
+    const int n = std::min(sp->palette_size, 256);
+    inks[0] = Ink{0, 0};
+    bool solid = true;
+    const Color& sil = d.silhouette_color;
+    for (int i = 1; i < n; ++i) {
+        const assets::Rgba& p = sp->palette[i];
+        int a = mul255(p.a, draw_alpha);
+        if (d.silhouette) {
+            a = mul255(a, sil.a);
+            inks[i] = Ink{pack(sil.r, sil.g, sil.b, 255), weight_of(a)};
+        } else {
+            inks[i] = Ink{pack(p.r, p.g, p.b, 255), weight_of(a)};
+        }
+        solid = solid && (a == 0 || a == 255);
+    }
+    const ArtFrame art{sp->pixels + static_cast<std::size_t>(frame) * sp->width * sp->height,
+                       sp->width,
+                       sp->height,
+                       sp->origin_x,
+                       sp->origin_y,
+                       inks,
+                       static_cast<unsigned>(n),
+                       solid};
+
+    const long long ox = round_px(d.x), oy = round_px(d.y);
+    double turn = d.angle == 0 ? 0.0 : std::fmod(static_cast<double>(d.angle), 360.0);
+    if (turn < 0) turn += 360.0;
+    if (turn >= 360.0) turn -= 360.0;
+    // A half turn is a mirror on both axes, which the span path draws exactly.
+    if (turn == 180.0) {
+        sx = -sx;
+        sy = -sy;
+        turn = 0;
+    }
+    if (turn == 0 && whole_block(std::fabs(sx)) && whole_block(std::fabs(sy))) {
+        draw_axis(px_.data(), art, ox, oy, static_cast<int>(std::fabs(sx)),
+                  static_cast<int>(std::fabs(sy)), sx < 0, sy < 0);
+        return;
+    }
+    // Quarter turns get exact sines so they map pixels one to one.
+    double c = 1, s = 0;
+    if (turn == 90.0) {
+        c = 0, s = 1;
+    } else if (turn == 270.0) {
+        c = 0, s = -1;
+    } else if (turn != 0) {
+        const double rad = turn * (3.14159265358979323846 / 180.0);
+        c = std::cos(rad);
+        s = std::sin(rad);
+    }
+    draw_turned(px_.data(), art, ox, oy, sx, sy, c, s);
+}
+
+void Canvas::draw_text(std::string_view font_role, float x, float y, std::string_view utf8,
+                       Align align, Color color, float alpha) {
+    if (const assets::FontRole* role = assets::font(font_role))
+        draw_text(*role, x, y, utf8, align, color, alpha);
+}
+
+TextSize Canvas::measure_text(std::string_view font_role, std::string_view utf8) {
+    if (const assets::FontRole* role = assets::font(font_role)) return measure_text(*role, utf8);
+    return {};
+}
+
+void Canvas::draw_text(const assets::FontRole& role, float x, float y, std::string_view utf8,
+                       Align align, Color color, float alpha) {
+    if (!usable(role) || utf8.empty()) return;
+    if (std::isnan(x) || std::isnan(y)) return;
+    const int a = mul255(color.a, alpha255(alpha));
+    if (a == 0) return;
+    const long long top = round_px(y);
+    if (role.shadow) {
+        // One art pixel down and right.
+        const Ink shadow{pack(kShadowR, kShadowG, kShadowB, 255),
+                         weight_of(mul255(a, kShadowAlpha))};
+        draw_text_pass(px_.data(), role, static_cast<double>(x) + role.scale, top + role.scale,
+                       utf8, align, shadow);
+    }
+    draw_text_pass(px_.data(), role, x, top, utf8, align,
+                   Ink{pack(color.r, color.g, color.b, 255), weight_of(a)});
+}
+
+TextSize Canvas::measure_text(const assets::FontRole& role, std::string_view utf8) {
+    if (!usable(role) || utf8.empty()) return {};
+    int widest = 0;
+    const int lines = for_each_line(utf8, [&](std::string_view line, int) {
+        widest = std::max(widest, line_width(role, line));
+    });
+    const int height = ((lines - 1) * role.face->line_height + role.face->height) * role.scale;
+    return TextSize{widest, std::max(height, 0)};
+}
+
+}  // namespace orb::render

@@ -1,0 +1,143 @@
+#include "state/save_file.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "platform/store/base64.hpp"
+
+namespace orb::state {
+
+namespace {
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Parses the one number form the save file knows (see the header); nullopt for anything else.
+std::optional<double> parse_number(std::string_view s) {
+    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+
+    std::size_t i = 0;
+    if (i < s.size() && s[i] == '-') ++i;
+    const std::size_t int_begin = i;
+    while (i < s.size() && is_digit(s[i])) ++i;
+    const std::size_t int_end = i;
+    if (int_end == int_begin) return std::nullopt;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        const std::size_t frac_begin = i;
+        while (i < s.size() && is_digit(s[i])) ++i;
+        if (i == frac_begin) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+
+    // from_chars, unlike strtod, does not depend on the C locale's decimal point.
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
+    if (ec == std::errc::result_out_of_range) {
+        // Too small to represent is just zero; too large is not a number the game wrote.
+        for (std::size_t k = int_begin; k < int_end; ++k)
+            if (s[k] != '0') return std::nullopt;
+        return s.front() == '-' ? -0.0 : 0.0;
+    }
+    if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<double> decode_number(std::string_view text) {
+    const std::optional<std::string> decoded = store::base64_decode(text);
+    if (!decoded) return std::nullopt;
+    return parse_number(*decoded);
+}
+
+}  // namespace
+
+std::string number_text(double v) {
+    if (!std::isfinite(v)) return "0";
+    v = std::round(v);
+    if (v == 0) return "0";  // also -0, which would print as "-0"
+    // Precision 0 in fixed form prints the double's exact value: all digits, no exponent,
+    // even for numbers beyond 2^53 where the shortest form would end in rounded zeros.
+    char buffer[400];  // the largest double has 309 digits
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 0);
+    if (ec != std::errc()) return "0";
+    return std::string(buffer, end);
+}
+
+std::string encode_number(double v) { return store::base64_encode(number_text(v)); }
+
+SaveFile::SaveFile(store::Storage& storage) : storage_(storage) {}
+
+SaveFile::Access SaveFile::open() { return Access(storage_, storage_.read().value_or(std::string())); }
+
+void SaveFile::flush() { storage_.flush(); }
+
+SaveFile::Access::Access(store::Storage& storage, std::string text)
+    : storage_(&storage), doc_(store::IniDocument::parse(text)) {}
+
+SaveFile::Access::Access(Access&& other) noexcept
+    : storage_(std::exchange(other.storage_, nullptr)),
+      doc_(std::move(other.doc_)),
+      written_(std::exchange(other.written_, {})) {}
+
+SaveFile::Access& SaveFile::Access::operator=(Access&& other) noexcept {
+    if (this != &other) {
+        close();
+        storage_ = std::exchange(other.storage_, nullptr);
+        doc_ = std::move(other.doc_);
+        written_ = std::exchange(other.written_, {});
+    }
+    return *this;
+}
+
+SaveFile::Access::~Access() { close(); }
+
+double SaveFile::Access::read_encoded(std::string_view section, std::string_view key,
+                                      std::string_view default_text) {
+    if (const auto stored = doc_.get(section, key))
+        if (const auto v = decode_number(*stored)) return *v;
+    return decode_number(default_text).value_or(0.0);
+}
+
+double SaveFile::Access::read_plain(std::string_view section, std::string_view key, double default_value) {
+    if (const auto stored = doc_.get(section, key))
+        if (const auto v = parse_number(*stored)) return *v;
+    return default_value;
+}
+
+void SaveFile::Access::note_write(std::string_view section, std::string_view key) {
+    for (const Written& w : written_)
+        if (w.section == section && w.key == key) return;
+    const auto now = doc_.get(section, key);
+    written_.push_back(Written{std::string(section), std::string(key),
+                               now ? std::optional<std::string>(std::string(*now)) : std::nullopt});
+}
+
+void SaveFile::Access::write_encoded(std::string_view section, std::string_view key, double value) {
+    note_write(section, key);
+    doc_.set(section, key, encode_number(value));
+}
+
+void SaveFile::Access::write_plain(std::string_view section, std::string_view key, double value) {
+    note_write(section, key);
+    doc_.set(section, key, number_text(value));
+}
+
+void SaveFile::Access::close() {
+    if (!storage_) return;
+    bool changed = false;
+    for (const Written& w : written_)
+        if (!w.before || doc_.get(w.section, w.key) != std::string_view(*w.before)) changed = true;
+    written_.clear();  // what is stored now is the starting point of later writes
+    if (!changed) return;
+    // If the replace fails the file keeps its previous text whole; there is nothing better
+    // to do from here, and the game plays on with the values it holds.
+    storage_->replace(doc_.serialize());
+}
+
+}  // namespace orb::state

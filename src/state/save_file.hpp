@@ -1,0 +1,92 @@
+// The game's access to its save file, "kova.vrn": an INI document of sections and keys whose
+// values are numbers, stored in one of two forms:
+//
+// - encoded: the Base64 of the number's decimal text ("MA==" is 0, "LTM=" is -3), which is how
+//   scores, totals and pixel counters are kept;
+// - plain: the decimal text itself ("1"), for settings and unlock flags.
+//
+// Reading never fails. A key that is missing reads as its default. A stored value that is not
+// valid Base64, or whose decoded text is not a number, reads as the default too (for encoded
+// keys the default text is decoded and parsed the same way; a default that is itself not a
+// number reads as 0). A number is: optional surrounding whitespace, an optional '-', digits,
+// and optionally '.' followed by digits; anything else, or a value too large to be a finite
+// double, is not one. The next write of that key replaces the broken value; every other key
+// keeps its text exactly as it was, broken or not. (The file is written back whole in the
+// game's own form, every value quoted; comments and lines that are not keys are dropped.)
+//
+// The game stores whole numbers only: a value with a fraction is rounded to the nearest whole
+// number (halves away from zero) before it is written, and NaN or infinity is written as 0.
+// Whole numbers are written with all their decimal digits, never an exponent, so any double
+// reads back identical.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/store/ini.hpp"
+#include "platform/store/storage.hpp"
+
+namespace orb::state {
+
+// The decimal text the save file holds for `v`: a whole number, no fraction or exponent, "-"
+// for negatives ("0" for NaN, infinities and -0).
+std::string number_text(double v);
+// The encoded form of `v`: Base64 of number_text(v). 0 -> "MA==", 1 -> "MQ==", -3 -> "LTM=".
+std::string encode_number(double v);
+
+class SaveFile {
+public:
+    explicit SaveFile(store::Storage& storage);
+
+    // One access to the file: it reads the stored text when opened, applies the reads and
+    // writes to that copy, and stores it back when closed. Accesses are meant to be short
+    // and one at a time; two open at once would each store their own copy, the last winning.
+    class Access {
+    public:
+        Access(Access&& other) noexcept;
+        Access& operator=(Access&& other) noexcept;
+        Access(const Access&) = delete;
+        Access& operator=(const Access&) = delete;
+        ~Access();
+
+        double read_encoded(std::string_view section, std::string_view key, std::string_view default_text);
+        void write_encoded(std::string_view section, std::string_view key, double value);
+        double read_plain(std::string_view section, std::string_view key, double default_value);
+        void write_plain(std::string_view section, std::string_view key, double value);
+
+        // Replaces the stored text once, only if some write changed it: writing the value a
+        // key already holds, or writing a key and then its old value back, stores nothing.
+        // Called by the destructor too. The access stays usable: later writes are stored by
+        // the next close().
+        void close();
+
+    private:
+        friend class SaveFile;
+        Access(store::Storage& storage, std::string text);
+
+        // What a key held before this access first wrote it (nullopt: it was missing), so a
+        // write that is undone before close() stores nothing.
+        struct Written {
+            std::string section;
+            std::string key;
+            std::optional<std::string> before;
+        };
+        void note_write(std::string_view section, std::string_view key);
+
+        store::Storage* storage_;
+        store::IniDocument doc_;
+        std::vector<Written> written_;
+    };
+
+    // Reads the stored text once (nothing stored yet reads as an empty file).
+    Access open();
+    // Puts what the accesses stored on durable storage; at scene changes and on quit.
+    void flush();
+
+private:
+    store::Storage& storage_;
+};
+
+}  // namespace orb::state

@@ -1,0 +1,113 @@
+// Tiny hand-made art for the renderer tests, and a way to compare whole pictures.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/assets/assets.hpp"
+#include "platform/render/canvas.hpp"
+
+namespace orb::render::test {
+
+// The night sky: a background no test art uses.
+inline constexpr Color kSky = Color::hex(0x02244C);
+
+// Palette shared by the test sprites: '.' is index 0, 'a' index 1, 'b' index 2, ...
+inline const std::vector<assets::Rgba> kPalette = {
+    {0, 0, 0, 0},       {230, 40, 50, 255},   {40, 200, 60, 255},
+    {50, 60, 240, 255}, {250, 250, 250, 255}, {240, 230, 80, 128},
+};
+
+inline Color color_of(const assets::Rgba& p) { return Color{p.r, p.g, p.b, 255}; }
+
+// A sprite drawn as rows of characters, one vector of rows per frame. It points into its own
+// storage, so it is neither copied nor moved.
+class ArtSprite {
+public:
+    ArtSprite(const std::vector<std::vector<std::string>>& frames, int origin_x, int origin_y,
+              int scale, std::vector<assets::Rgba> palette = kPalette)
+        : palette_(std::move(palette)) {
+        const int h = static_cast<int>(frames.at(0).size());
+        const int w = static_cast<int>(frames.at(0).at(0).size());
+        for (const auto& frame : frames)
+            for (const auto& row : frame)
+                for (char ch : row)
+                    pixels_.push_back(ch == '.' ? 0 : static_cast<std::uint8_t>(ch - 'a' + 1));
+        sprite = assets::Sprite{"test",
+                                w,
+                                h,
+                                static_cast<int>(frames.size()),
+                                origin_x,
+                                origin_y,
+                                scale,
+                                0,
+                                0,
+                                w - 1,
+                                h - 1,
+                                palette_.data(),
+                                static_cast<int>(palette_.size()),
+                                pixels_.data()};
+    }
+    ArtSprite(const ArtSprite&) = delete;
+    ArtSprite& operator=(const ArtSprite&) = delete;
+
+    int index(int frame, int i, int j) const {
+        return pixels_[(static_cast<std::size_t>(frame) * sprite.height + j) * sprite.width + i];
+    }
+    Color color(int idx) const { return color_of(palette_[idx]); }
+
+    assets::Sprite sprite{};
+
+private:
+    std::vector<assets::Rgba> palette_;
+    std::vector<std::uint8_t> pixels_;
+};
+
+// Every canvas pixel that differs from the background, by position.
+using Picture = std::map<std::pair<int, int>, Color>;
+
+inline Picture snapshot(const Canvas& c, Color background = kSky) {
+    Picture p;
+    for (int y = 0; y < Canvas::kHeight; ++y)
+        for (int x = 0; x < Canvas::kWidth; ++x)
+            if (Color got = c.at(x, y); !(got == background)) p[{x, y}] = got;
+    return p;
+}
+
+inline bool on_canvas(int x, int y) {
+    return x >= 0 && y >= 0 && x < Canvas::kWidth && y < Canvas::kHeight;
+}
+
+inline std::string describe(const Color& c) {
+    std::ostringstream s;
+    s << "(" << int{c.r} << "," << int{c.g} << "," << int{c.b} << "," << int{c.a} << ")";
+    return s.str();
+}
+
+// Empty when the pictures match; otherwise the sizes and the first few differences.
+inline std::string diff(const Picture& got, const Picture& want) {
+    std::ostringstream s;
+    int shown = 0;
+    for (const auto& [pos, c] : want) {
+        auto it = got.find(pos);
+        if (it == got.end() || !(it->second == c)) {
+            if (shown++ < 6)
+                s << " at (" << pos.first << "," << pos.second << ") want " << describe(c)
+                  << " got " << (it == got.end() ? std::string("background") : describe(it->second))
+                  << ";";
+        }
+    }
+    for (const auto& [pos, c] : got) {
+        if (!want.count(pos) && shown++ < 12)
+            s << " extra " << describe(c) << " at (" << pos.first << "," << pos.second << ");";
+    }
+    if (shown == 0) return "";
+    return "got " + std::to_string(got.size()) + " pixels, want " + std::to_string(want.size()) +
+           ":" + s.str();
+}
+
+}  // namespace orb::render::test
