@@ -1,9 +1,12 @@
 // The table of every entity kind, by the name scene layouts and queries use.
 #include "game/game.hpp"
 #include "run/bloque.hpp"
-#include "run/destruir.hpp"
 #include "run/estrellas.hpp"
+#include "run/personaje.hpp"
+#include "run/punto.hpp"
+#include "run/run_kinds.hpp"
 #include "run/world.hpp"
+#include "run/zorro_parte.hpp"
 #include "state/barra_carga.hpp"
 #include "state/logo_splash.hpp"
 
@@ -18,7 +21,14 @@ engine::KindTable make_kind_table() {
     t.add<run::World>();
     t.add<run::Estrellas>();
     t.add<run::Bloque>();
-    t.add<run::Destruir>();
+    t.add<run::Personaje>();
+    t.add<run::Punto>();
+    t.add<run::ZorroParte>();
+    t.add<run::ZorroParte2>();
+    t.add<run::ZorroParte3>();
+    run::add_block_kinds(t);
+    run::add_visitor_kinds(t);
+    run::add_hud_kinds(t);
     return t;
 }
 

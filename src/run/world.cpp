@@ -6,6 +6,7 @@ namespace orb::run {
 
 void World::on_create(Ctx& c) {
     set_sprite("world");
+    light_ = assets::sprite("world_luz");
     frame_speed = 0;
     frame = static_cast<double>(c.rng.whole(0, 2));  // a planet never starts black
     depth = 20;
@@ -26,6 +27,12 @@ void World::on_key(Ctx& c, engine::Key k) {
         c.eng().goto_scene(c.st.last_room_main == 2 ? "config" : "Men_");
     else if (c.st.last_room_main == 1)
         c.eng().goto_scene("Men_");
+}
+
+void World::on_draw(Ctx&, engine::Painter& p) {
+    p.self(*this);
+    // The light stays put while the disc turns, so the planet is always lit from the top-left.
+    p.sprite(light_, 0, x, y, xscale, yscale, 0, alpha);
 }
 
 }  // namespace orb::run

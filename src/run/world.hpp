@@ -17,6 +17,10 @@ public:
     void on_create(Ctx& c) override;
     void on_step(Ctx& c) override;
     void on_key(Ctx& c, engine::Key k) override;
+    void on_draw(Ctx& c, engine::Painter& p) override;
+
+private:
+    const assets::Sprite* light_ = nullptr;
 };
 
 }  // namespace orb::run

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,7 +120,7 @@ TEST(AssetsData, UnknownNamesAreNotFound) {
     }
     const FontRole* role = font("fuente");
     ASSERT_NE(role, nullptr);
-    for (std::uint32_t cp : {0x1F600u, 0x7Fu, 0x0u, 0x20ACu}) EXPECT_EQ(find_glyph(*role->face, cp), nullptr) << cp;
+    for (std::uint32_t cp : {0x1F600u, 0x7Fu, 0x0u, 0x4E00u, 0x10FFFFu}) EXPECT_EQ(find_glyph(*role->face, cp), nullptr) << cp;
 }
 
 TEST(AssetsData, EveryFontRoleHasEveryCharacterTheGameWrites) {

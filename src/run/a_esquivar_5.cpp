@@ -1,0 +1,28 @@
+#include "run/a_esquivar_5.hpp"
+
+#include "game/ctx.hpp"
+#include "run/destruir.hpp"
+
+namespace orb::run {
+
+void AEsquivar5::on_create(Ctx& c) {
+    set_sprite("a_esquivar_3");  // the omniblock's shimmer
+    frame_speed = 0.3;
+    depth = 25;
+    numero = static_cast<int>(c.rng.whole(0, 2));
+    frame = numero;
+    if (c.st.poder == 4) {
+        const int w = world_colour(c);
+        if (w >= 0) frame = w;
+    }
+    vcamino = approach_speed(c);
+    // It circles the planet, crossing the animal's spot on every lap, until it is caught.
+    follow_path("orbita_mayor", vcamino, true, engine::PathEnd::Restart);
+}
+
+void AEsquivar5::on_step(Ctx& c) {
+    angle += 13;
+    if (c.st.poder == 2) home_in(c, *this);
+}
+
+}  // namespace orb::run

@@ -1,0 +1,20 @@
+// A block dropped by a rocket: it rises; an omniblock when `xS` is 1, else a block in the planet's colour.
+#pragma once
+
+#include "platform/engine/entity.hpp"
+
+namespace orb::run {
+
+class AEsquivar6 final : public engine::Entity {
+public:
+    static constexpr std::string_view kKind = "a_esquivar_6";
+    AEsquivar6() : Entity(kKind) {}
+
+    bool tomado = false;
+    int xS = 0;
+
+    void on_create(Ctx& c) override;
+    void on_step(Ctx& c) override;
+};
+
+}  // namespace orb::run

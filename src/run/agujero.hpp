@@ -1,0 +1,18 @@
+// Decor `agujero`: the faintest of the three holes spinning behind the planet, and the
+// furthest back (its depth is set again every frame, so it stays there).
+#pragma once
+
+#include "platform/engine/entity.hpp"
+
+namespace orb::run {
+
+class Agujero final : public engine::Entity {
+public:
+    static constexpr std::string_view kKind = "agujero";
+    Agujero() : Entity(kKind) {}
+
+    void on_create(Ctx& c) override;
+    void on_step(Ctx& c) override;
+};
+
+}  // namespace orb::run

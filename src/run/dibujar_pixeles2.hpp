@@ -1,0 +1,25 @@
+// The omniblock count `dibujar_pixeles2` under the omniblock icon; large balances shrink to
+// thousands ("K") and millions ("M").
+#pragma once
+
+#include <string>
+
+#include "platform/engine/entity.hpp"
+
+namespace orb::run {
+
+class DibujarPixeles2 final : public engine::Entity {
+public:
+    static constexpr std::string_view kKind = "dibujar_pixeles2";
+    DibujarPixeles2() : Entity(kKind) {}
+
+    // What the latest frame showed, and where.
+    std::string linea;
+    std::string_view fuente;
+    double debajo = 0;  // how far below its position the text's top stands
+
+    void on_create(Ctx& c) override;
+    void on_draw(Ctx& c, engine::Painter& p) override;
+};
+
+}  // namespace orb::run

@@ -1,0 +1,18 @@
+#include "run/margarita_2.hpp"
+
+#include "game/ctx.hpp"
+
+namespace orb::run {
+
+void Margarita2::on_create(Ctx&) {
+    set_sprite("margarita");
+    frame_speed = 0;
+    vspeed = -8;
+    tomado = false;
+}
+
+void Margarita2::on_step(Ctx&) { angle += 7; }
+
+void Margarita2::on_outside_scene(Ctx& c) { c.eng().destroy(*this); }
+
+}  // namespace orb::run

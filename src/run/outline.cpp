@@ -1,0 +1,23 @@
+#include "run/outline.hpp"
+
+namespace orb::run {
+
+void draw_outlined(engine::Painter& p, const assets::Sprite* s, double frame, double x, double y,
+                   double xscale, double yscale, double angle, double alpha, render::Color colour,
+                   bool turned) {
+    if (!s) return;
+    if (alpha == 1) {
+        const double d = s->scale;
+        const double offsets[4][2] = {{-d, d}, {d, -d}, {-d, -d}, {d, d}};
+        for (const auto& o : offsets)
+            p.silhouette(s, frame, x + o[0], y + o[1], colour, xscale, yscale, turned ? angle : 0, 1);
+    }
+    p.sprite(s, frame, x, y, xscale, yscale, angle, alpha);
+}
+
+void draw_outlined(engine::Painter& p, const engine::Entity& e, render::Color colour, bool turned) {
+    draw_outlined(p, e.sprite, e.frame_index(), e.x, e.y, e.xscale, e.yscale, e.angle, e.alpha,
+                  colour, turned);
+}
+
+}  // namespace orb::run

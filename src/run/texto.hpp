@@ -1,0 +1,26 @@
+// The score `texto` in the middle of the planet: the run's points (small figures up to 999,
+// a wider face above), the multiplier under them, and a greeting while the score is 0.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/entity.hpp"
+
+namespace orb::run {
+
+class Texto final : public engine::Entity {
+public:
+    static constexpr std::string_view kKind = "texto";
+    Texto() : Entity(kKind) {}
+
+    // What the latest frame showed, and where.
+    std::string linea;             // the score or the greeting
+    std::string_view fuente;       // its font role
+    double arriba = 0;             // how far above the centre its top stands
+    std::string multiplicador;     // "x" and the multiplier, or "" when not shown
+
+    void on_create(Ctx& c) override;
+    void on_draw(Ctx& c, engine::Painter& p) override;
+};
+
+}  // namespace orb::run

@@ -1,0 +1,17 @@
+#include "run/touch.hpp"
+
+#include "game/ctx.hpp"
+#include "run/hud_text.hpp"
+
+namespace orb::run {
+
+void Touch::on_create(Ctx& c) {
+    set_sprite("touch");
+    frame_speed = 0.2;
+    depth = kHudDepth;
+    // Without the games service the main menu loses its service buttons and closes up, and
+    // the hint moves up with it.
+    if (c.eng().scene() == "Men_" && !c.games.available()) y -= 160;
+}
+
+}  // namespace orb::run

@@ -1,0 +1,61 @@
+// A run in progress for tests: the run scene with its animal standing on the planet, the
+// spawner out of the way unless a test wants it, and helpers to put things on the animal.
+#pragma once
+
+#include "run/personaje.hpp"
+#include "run/world.hpp"
+#include "support/game_fixture.hpp"
+
+namespace orb::testing {
+
+class RunScene : public GameRun {
+public:
+    explicit RunScene(std::uint64_t seed = 1, std::optional<std::string> save = std::nullopt,
+                 bool keep_spawner = false)
+        : GameRun("r_inicio", seed, std::move(save)) {
+        if (!keep_spawner) eng().destroy_all("destruir");
+        step_until_standing();
+    }
+
+    run::Personaje* animal() { return eng().first<run::Personaje>(); }
+    run::World* planet() { return eng().first<run::World>(); }
+    int colour() { return planet()->colour(); }
+
+    // Steps until the animal stands on the planet (or 120 frames pass).
+    void step_until_standing() {
+        for (int i = 0; i < 120; ++i) {
+            step();
+            run::Personaje* a = animal();
+            if (!a || (a->doblesalto == 0 && a->vspeed == 0 && a->timer[3] < 0)) return;
+        }
+    }
+
+    // Puts an entity of a kind right on the animal, off any path and still.
+    template <class T>
+    T& on_animal() {
+        T& e = eng().create<T>(animal()->x, animal()->y);
+        e.end_path();
+        e.x = animal()->x;
+        e.y = animal()->y;
+        e.hspeed = e.vspeed = e.gravity = 0;
+        return e;
+    }
+
+    engine::Entity& on_animal(std::string_view kind) {
+        engine::Entity* e = eng().create(kind, animal()->x, animal()->y);
+        EXPECT_NE(e, nullptr) << kind;
+        e->end_path();
+        e->x = animal()->x;
+        e->y = animal()->y;
+        e->hspeed = e->vspeed = e->gravity = 0;
+        return *e;
+    }
+
+    int calls(std::string_view op, std::string_view key) {
+        int n = 0;
+        for (const auto& c : games.calls) n += c.op == op && c.key == key;
+        return n;
+    }
+};
+
+}  // namespace orb::testing
