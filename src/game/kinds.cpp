@@ -1,12 +1,14 @@
 // The table of every entity kind, by the name scene layouts and queries use.
 #include "game/game.hpp"
 #include "run/bloque.hpp"
+#include "run/end_kinds.hpp"
 #include "run/estrellas.hpp"
 #include "run/personaje.hpp"
 #include "run/punto.hpp"
 #include "run/run_kinds.hpp"
 #include "run/world.hpp"
 #include "run/zorro_parte.hpp"
+#include "run/zorro_parte_2.hpp"
 #include "state/barra_carga.hpp"
 #include "state/logo_splash.hpp"
 
@@ -29,6 +31,7 @@ engine::KindTable make_kind_table() {
     run::add_block_kinds(t);
     run::add_visitor_kinds(t);
     run::add_hud_kinds(t);
+    run::add_end_kinds(t);
     return t;
 }
 

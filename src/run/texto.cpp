@@ -1,10 +1,28 @@
 #include "run/texto.hpp"
 
+#include <utility>
+
 #include "game/ctx.hpp"
 #include "run/hud_text.hpp"
 #include "run/world.hpp"
 
 namespace orb::run {
+
+namespace {
+
+constexpr render::Color kRim = render::Color::hex(0x10142A);
+
+// The planet can be as light as the yellow disc, so text on it gets a dark rim of one art
+// pixel on every side besides the face's own shadow.
+void rimmed_text(engine::Painter& p, std::string_view font, double x, double y, std::string_view s) {
+    const assets::FontRole* role = assets::font(font);
+    const double u = role ? role->scale : 1;
+    for (const auto& [dx, dy] : {std::pair{-u, 0.0}, {u, 0.0}, {0.0, -u}, {0.0, u}})
+        p.text(font, x + dx, y + dy, s, render::Align::Center, kRim, 0.8);
+    p.text(font, x, y, s, render::Align::Center, kTextWhite, 1);
+}
+
+}  // namespace
 
 void Texto::on_create(Ctx&) { depth = kHudDepth; }
 
@@ -31,9 +49,8 @@ void Texto::on_draw(Ctx& c, engine::Painter& p) {
         arriba = 40;
     }
 
-    p.text(fuente, cx, cy - arriba, linea, render::Align::Center, kTextWhite, 1);
-    if (!multiplicador.empty())
-        p.text("fuente_3", cx, cy + 50, multiplicador, render::Align::Center, kTextWhite, 1);
+    rimmed_text(p, fuente, cx, cy - arriba, linea);
+    if (!multiplicador.empty()) rimmed_text(p, "fuente_3", cx, cy + 50, multiplicador);
 }
 
 }  // namespace orb::run

@@ -38,12 +38,6 @@ void ZorroParte::on_create(Ctx& c) {
     throw_up(c, 8);
 }
 
-void ZorroParte2::on_create(Ctx& c) {
-    sprite = animals::art(animals::clamp_number(c.st.personaje), animals::Role::MainRemains);
-    frame = 0;
-    throw_up(c, 6);
-}
-
 void ZorroParte3::on_create(Ctx& c) {
     sprite = animals::art(animals::clamp_number(c.st.personaje), animals::Role::SecondRemains);
     frame = 1;

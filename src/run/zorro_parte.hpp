@@ -1,6 +1,6 @@
 // The remains of the animal at its death: 40 small fragments `zorro_parte`, the main piece
-// `zorro_parte_2` and the second piece `zorro_parte_3`. They fly, fall and stop dead where
-// they touch the planet.
+// `zorro_parte_2` (run/zorro_parte_2.hpp, which also drives the end of the run) and the second
+// piece `zorro_parte_3`. They fly, fall and stop dead where they touch the planet.
 #pragma once
 
 #include "platform/engine/entity.hpp"
@@ -22,13 +22,6 @@ class ZorroParte final : public Remains {
 public:
     static constexpr std::string_view kKind = "zorro_parte";
     ZorroParte() : Remains(kKind) {}
-    void on_create(Ctx& c) override;
-};
-
-class ZorroParte2 final : public Remains {
-public:
-    static constexpr std::string_view kKind = "zorro_parte_2";
-    ZorroParte2() : Remains(kKind) {}
     void on_create(Ctx& c) override;
 };
 

@@ -20,33 +20,34 @@ std::vector<std::string_view> KindTable::names() const {
 
 // --- Painter -----------------------------------------------------------------------------
 
-void Painter::sprite(const assets::Sprite* s, double frame, double x, double y, double xscale,
-                     double yscale, double angle, double alpha) {
-    if (!s) return;
+namespace {
+
+render::SpriteDraw sprite_draw(const assets::Sprite* s, double frame, double x, double y, double xscale,
+                               double yscale, double angle, double alpha) {
     render::SpriteDraw d;
     d.sprite = s;
     d.frame = static_cast<int>(std::floor(frame));
-    d.x = static_cast<float>(x - vx_);
-    d.y = static_cast<float>(y - vy_);
+    d.x = static_cast<float>(x);
+    d.y = static_cast<float>(y);
     d.xscale = static_cast<float>(xscale);
     d.yscale = static_cast<float>(yscale);
     d.angle = static_cast<float>(angle);
     d.alpha = static_cast<float>(alpha);
-    canvas_.draw_sprite(d);
+    return d;
+}
+
+}  // namespace
+
+void Painter::sprite(const assets::Sprite* s, double frame, double x, double y, double xscale,
+                     double yscale, double angle, double alpha) {
+    if (!s) return;
+    canvas_.draw_sprite(sprite_draw(s, frame, x - vx_, y - vy_, xscale, yscale, angle, alpha));
 }
 
 void Painter::silhouette(const assets::Sprite* s, double frame, double x, double y, render::Color c,
                          double xscale, double yscale, double angle, double alpha) {
     if (!s) return;
-    render::SpriteDraw d;
-    d.sprite = s;
-    d.frame = static_cast<int>(std::floor(frame));
-    d.x = static_cast<float>(x - vx_);
-    d.y = static_cast<float>(y - vy_);
-    d.xscale = static_cast<float>(xscale);
-    d.yscale = static_cast<float>(yscale);
-    d.angle = static_cast<float>(angle);
-    d.alpha = static_cast<float>(alpha);
+    render::SpriteDraw d = sprite_draw(s, frame, x - vx_, y - vy_, xscale, yscale, angle, alpha);
     d.silhouette = true;
     d.silhouette_color = c;
     canvas_.draw_sprite(d);

@@ -1,0 +1,18 @@
+// The kinds of the end of a run besides the remains: the cash-in pixel and the game-over
+// texts, with what they share.
+#pragma once
+
+#include "platform/engine/engine.hpp"
+
+namespace orb::run {
+
+// Where the game-over buttons stand (their left edge is the view's).
+inline constexpr double kMenuButtonY = 640;
+inline constexpr double kAnimalsButtonY = 720;
+
+// The game-over texts sit over everything the run leaves on screen, the buttons included.
+inline constexpr int kGameOverTextDepth = -60;
+
+void add_end_kinds(engine::KindTable& t);
+
+}  // namespace orb::run
