@@ -1,5 +1,6 @@
 // The table of every entity kind, by the name scene layouts and queries use.
 #include "game/game.hpp"
+#include "menus/menu_kinds.hpp"
 #include "run/bloque.hpp"
 #include "run/end_kinds.hpp"
 #include "run/estrellas.hpp"
@@ -31,6 +32,7 @@ engine::KindTable make_kind_table() {
     run::add_block_kinds(t);
     run::add_visitor_kinds(t);
     run::add_hud_kinds(t);
+    menus::add_menu_kinds(t);
     run::add_end_kinds(t);
     return t;
 }

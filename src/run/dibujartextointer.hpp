@@ -13,7 +13,6 @@ public:
     bool shown = true;  // the blink's half: shown with the tapping finger, hidden while it rests
 
     void on_create(Ctx& c) override;
-    void on_step(Ctx& c) override;
     void on_draw(Ctx& c, engine::Painter& p) override;
 };
 

@@ -7,6 +7,7 @@ namespace orb::run {
 void Margarita2::on_create(Ctx&) {
     set_sprite("margarita");
     frame_speed = 0;
+    depth = 25;  // like the rocket's other load: it rises from behind the planet
     vspeed = -8;
     tomado = false;
 }

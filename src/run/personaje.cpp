@@ -253,6 +253,11 @@ void Personaje::on_outside_view(Ctx& c) {
     c.eng().goto_scene("r_inicio");
 }
 
+void Personaje::on_destroy(Ctx& c) {
+    // The view is the animal's: a shake cut short by the death must not leave it offset.
+    if (mover) c.eng().view_y = 0;
+}
+
 void Personaje::on_key(Ctx& c, engine::Key k) {
     switch (k) {
         case engine::Key::Left: c.eng().goto_scene("Servidor"); break;

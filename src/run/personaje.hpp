@@ -33,6 +33,7 @@ public:
     std::span<const std::string_view> collides_with() const override;
     void on_collision(Ctx& c, engine::Entity& other) override;
     void on_outside_view(Ctx& c) override;
+    void on_destroy(Ctx& c) override;
     void on_global_press(Ctx& c, double x, double y) override;
     void on_global_release(Ctx& c, double x, double y) override;
     void on_key(Ctx& c, engine::Key k) override;

@@ -44,6 +44,10 @@ void Sumaromni::on_step(Ctx& c) {
     }
     // A fast pixel could step over the icon between two frames; its last step lands on it.
     const double left = std::hypot(icon->x - x, icon->y - y);
+    if (left == 0) {
+        arrive(c, icon->x);  // on the icon's centre: arrived, whatever the boxes say
+        return;
+    }
     if (left <= velocidad) move_towards(icon->x, icon->y, left);
 }
 

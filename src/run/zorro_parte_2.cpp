@@ -24,7 +24,7 @@ struct Batch {
     double y;
 };
 
-// In the order a beat takes them: black first, it is the scarce colour.
+// In the order a beat takes them.
 constexpr std::array<Batch, 4> kBatches{{
     {&state::GameState::pnegro, 4, 3, 200},
     {&state::GameState::projo, 8, 2, 150},
@@ -37,8 +37,8 @@ constexpr std::array<std::string_view, 4> kPowerButtons{"poder_1", "poder_2", "p
 
 // What the run shows that has no place on the game-over screen.
 constexpr std::array<std::string_view, 9> kRunControls{
-    "omnib",       "dibujar_pixeles2", "dibujar_pixeles",  "dibujarnivel", "dibujar_textopoder",
-    "icopoderes",  "fondo_textocolor", "sonido",           "barra_carga"};
+    "omnib",      "dibujar_pixeles2", "dibujar_pixeles", "dibujarnivel", "dibujar_textopoder",
+    "icopoderes", "fondo_textocolor", "sonido",          "barra_carga"};
 
 // The unlocks earned by games played, this run's score and the level, straight from the
 // catalogue's thresholds. Each row that holds is written and its achievement unlocked again,

@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -553,6 +552,16 @@ bool& tomado_of(engine::Entity& e) {
     return none;
 }
 
+// A rocket or chain block that came out as an omniblock.
+template <class T>
+T& omniblock_of(Sky& s, double x, double y) {
+    for (;;) {
+        T& b = s.make<T>(x, y);
+        if (b.xS == 1) return b;
+        s.run.eng().destroy(b);
+    }
+}
+
 // Speed 10, pointing from where the block stood at the start of the frame to the animal.
 void expect_heading_for(const engine::Entity& b, double ax, double ay, const std::string& what) {
     EXPECT_NEAR(std::hypot(b.hspeed, b.vspeed), 10, 1e-9) << what;
@@ -576,6 +585,13 @@ TEST(Blocks, MagnetPullsBlocksOffTheirPathsStraightAtTheAnimal) {
         {"a_esquivar_5", [](Sky& s) -> engine::Entity& { return s.make<run::AEsquivar5>(); }, false, true, false},
         {"a_esquivar_6", [](Sky& s) -> engine::Entity& { return s.make<run::AEsquivar6>(240, 700); }, false, true, true},
         {"a_esquivar_7", [](Sky& s) -> engine::Entity& { return s.make<run::AEsquivar7>(-50, 600); }, false, true, true},
+        {"a_esquivar_6 omniblock", [](Sky& s) -> engine::Entity& {
+             s.level(30);
+             return omniblock_of<run::AEsquivar6>(s, 240, 700);
+         }, false, true, true},
+        {"a_esquivar_7 omniblock", [](Sky& s) -> engine::Entity& {
+             return omniblock_of<run::AEsquivar7>(s, -50, 600);
+         }, false, true, true},
         {"a_esquivar_8", eight, false, true, true},
         {"a_esquivar_8", eight, true, false, false},
         {"a_glitch", [](Sky& s) -> engine::Entity& { return s.make<run::AGlitch>(); }, false, false, false},
@@ -701,8 +717,10 @@ TEST(Blocks, OrdinaryAndTwoColourBlocksWearAWhiteOutlineWhileOpaque) {
     };
     for (const auto& [make, outlined] : table) {
         Sky s(160, /*with_animal=*/false);
-        s.run.eng().destroy_all("estrellas");
         engine::Entity& b = make(s);
+        // Alone in the picture, on the plain background.
+        for (engine::Entity* e : s.run.eng().everything())
+            if (e != &b) s.run.eng().destroy(*e);
         const std::string what(b.kind());
         const double spin = b.is("a_glitch") ? 21 : b.is("a_esquivar_3") ? 13 : 7;
         b.end_path();
@@ -714,7 +732,7 @@ TEST(Blocks, OrdinaryAndTwoColourBlocksWearAWhiteOutlineWhileOpaque) {
             b.angle = -spin;  // upright when drawn
             b.alpha = i == 0 ? 1 : 0.5;
             s.run.step();
-            area[i] = footprint(s.run.canvas, 80, 640, s.run.canvas.at(2, 700), &white[i]);
+            area[i] = footprint(s.run.canvas, 80, 640, s.run.eng().background, &white[i]);
         }
         ASSERT_GT(area[1], 0) << what;
         if (outlined) {

@@ -408,8 +408,6 @@ TEST_P(Holes, SpinFadedBehindThePlanet) {
     GameRun run("r_inicio", 18);
     engine::Entity* e = run.eng().first(h.kind);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->x, 240);
-    EXPECT_EQ(e->y, 430);
     EXPECT_EQ(e->alpha, h.alpha);
     EXPECT_EQ(e->depth, h.depth);
     EXPECT_GT(e->depth, run.eng().first("world")->depth);

@@ -74,7 +74,8 @@ std::from_chars_result parse(const char* first, const char* last, T& value, std:
     }
     errno = 0;
     char* stop = nullptr;
-    const double v = std::strtod(text.c_str(), &stop);
+    double v = std::strtod(text.c_str(), &stop);
+    if (std::isnan(v) && text[0] == '-') v = std::copysign(v, -1.0);  // some strtods drop it
     if ((errno == ERANGE && (v == 0 || std::isinf(v))) ||
         (sizeof(T) < sizeof(double) && std::isfinite(v) && std::isinf(static_cast<T>(v))))
         return {end, std::errc::result_out_of_range};

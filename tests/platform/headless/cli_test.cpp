@@ -74,10 +74,17 @@ TEST_F(Cli, AFreshSaveEndsInTheLanguageSceneWithABlackPicture) {
     ASSERT_NE(px, nullptr);
     EXPECT_EQ(w, 480);
     EXPECT_EQ(h, 800);
-    long lit = 0;
-    for (int i = 0; i < w * h; ++i) lit += px[i * 4] | px[i * 4 + 1] | px[i * 4 + 2];
+    // The background is black: the corners and the gap between the two flags show it.
+    auto black = [&](int x, int y) {
+        const unsigned char* p = px + (y * w + x) * 4;
+        return p[0] == 0 && p[1] == 0 && p[2] == 0;
+    };
+    long black_pixels = 0;
+    for (int i = 0; i < w * h; ++i) black_pixels += black(i % w, i / w);
+    const bool corners = black(0, 0) && black(w - 1, 0) && black(0, h - 1) && black(w - 1, h - 1);
     stbi_image_free(px);
-    EXPECT_EQ(lit, 0) << "the language scene's background is black";
+    EXPECT_TRUE(corners);
+    EXPECT_GT(black_pixels, w * h / 2) << "the language scene's background is black";
 }
 
 TEST_F(Cli, AStoredLanguageLeadsToTheMenu) {

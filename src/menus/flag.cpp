@@ -1,0 +1,27 @@
+#include "menus/flag.hpp"
+
+#include "game/ctx.hpp"
+#include "menus/menu_text.hpp"
+
+namespace orb::menus {
+
+namespace {
+
+constexpr double kLabelAbove = 160;
+
+}  // namespace
+
+void Flag::act(Ctx& c) {
+    auto f = c.save.open();
+    const double tutorial = f.read_plain("Juego", "Tutorial", 0);
+    c.eng().goto_scene(tutorial == 0 ? "r_tutorial" : "Men_");
+    c.st.idiomas = language_;
+    f.write_plain("Juego", "Idioma", language_);
+}
+
+void Flag::on_draw(Ctx&, engine::Painter& p) {
+    p.self(*this);
+    p.text("fuente2", middle_x_of(*this), y - kLabelAbove, label_, render::Align::Center);
+}
+
+}  // namespace orb::menus

@@ -1,0 +1,9 @@
+#include "menus/omni.hpp"
+
+#include "game/ctx.hpp"
+
+namespace orb::menus {
+
+void Omni::act(Ctx& c) { c.eng().goto_scene("omni_room"); }
+
+}  // namespace orb::menus

@@ -1,0 +1,9 @@
+#include "menus/poderes.hpp"
+
+#include "game/ctx.hpp"
+
+namespace orb::menus {
+
+void Poderes::act(Ctx& c) { c.eng().goto_scene("p_room"); }
+
+}  // namespace orb::menus

@@ -1,0 +1,21 @@
+// The animals button `selectpersonaje` of the game-over screen and the shop: to the animals
+// screen, where a choice then starts a new run. It answers the back key with the main menu.
+#pragma once
+
+#include "menus/push_button.hpp"
+
+namespace orb::menus {
+
+class Selectpersonaje final : public PushButton {
+public:
+    static constexpr std::string_view kKind = "selectpersonaje";
+    Selectpersonaje() : PushButton(kKind, PushVariant::Plain) {}
+
+    void on_create(Ctx& c) override;
+    void on_key(Ctx& c, engine::Key k) override;
+
+protected:
+    void act(Ctx& c) override;
+};
+
+}  // namespace orb::menus

@@ -1,0 +1,14 @@
+#include "menus/texto_2023.hpp"
+
+#include "menus/push_button.hpp"
+#include "platform/engine/engine.hpp"
+
+namespace orb::menus {
+
+void Texto2023::on_create(Ctx&) { depth = kLabelDepth; }
+
+void Texto2023::on_draw(Ctx&, engine::Painter& p) {
+    p.text("fuente_4", x, y, "Kova Games - 2023", render::Align::Center);
+}
+
+}  // namespace orb::menus

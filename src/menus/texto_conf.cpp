@@ -1,0 +1,22 @@
+#include "menus/texto_conf.hpp"
+
+#include <string>
+
+#include "game/ctx.hpp"
+#include "menus/menu_text.hpp"
+#include "menus/push_button.hpp"
+
+namespace orb::menus {
+
+void TextoConf::on_create(Ctx&) { depth = kLabelDepth; }
+
+void TextoConf::on_draw(Ctx& c, engine::Painter& p) {
+    const bool on = c.st.sonido;
+    const std::string sound = state::spanish_first(c.st) ? std::string("Sonido: ") + (on ? "Sí" : "No")
+                                                         : std::string("Sound: ") + (on ? "ON" : "OFF");
+    label_each(c, p, "music", sound);
+    label_each(c, p, "enes", pick(c, "Español", "English"));
+    label_each(c, p, "tutostart", "Tutorial");
+}
+
+}  // namespace orb::menus

@@ -1,0 +1,50 @@
+#include "menus/texto_inicio.hpp"
+
+#include "game/ctx.hpp"
+#include "menus/conf.hpp"
+#include "menus/layout.hpp"
+#include "menus/menu_text.hpp"
+#include "menus/push_button.hpp"
+
+namespace orb::menus {
+
+namespace {
+
+constexpr double kTextBelow = 85;
+constexpr double kHintBelow = 105;
+
+}  // namespace
+
+void TextoInicio::on_create(Ctx& c) {
+    depth = kLabelDepth;
+    visible = false;  // the hand's first frame is before the tap; the text comes with it
+    const Conf* conf = c.eng().first<Conf>();
+    if (!conf) return;
+    // From the options button as it stood before closing up: the hand makes that move
+    // itself when the service is missing.
+    const double top = top_of(*conf) + (conf->moved ? kCloseUp : 0);
+    // The hand's own origin is its middle; its top edge is what stands 105 below, so it
+    // hangs under the text instead of over it.
+    double half = 0;
+    if (const assets::Sprite* s = assets::sprite("touch")) half = s->origin_y * s->scale;
+    const double mid = c.eng().view_x + engine::Engine::kViewWidth / 2;
+    if (engine::Entity* t = c.eng().create("touch", mid, top + kHintBelow + half)) hint = t->handle();
+}
+
+void TextoInicio::on_step(Ctx& c) {
+    if (!c.eng().exists("leaderboards")) {
+        c.eng().destroy(*this);
+        return;
+    }
+    if (const engine::Entity* t = c.eng().get(hint)) {
+        if (t->frame_index() == 1) visible = true;
+        if (t->frame_index() == 3) visible = false;
+    }
+}
+
+void TextoInicio::on_draw(Ctx& c, engine::Painter& p) {
+    if (!c.eng().exists("conf")) return;
+    label_each(c, p, "conf", pick(c, "Toca la pantalla", "Tap the screen"), "fuente_3", kTextBelow);
+}
+
+}  // namespace orb::menus

@@ -1,0 +1,22 @@
+#include "menus/texto_tienda.hpp"
+
+#include "game/ctx.hpp"
+#include "menus/menu_text.hpp"
+#include "menus/push_button.hpp"
+
+namespace orb::menus {
+
+namespace {
+
+constexpr double kAbove = -34;  // the label's top, from the button's top: a line above it
+
+}  // namespace
+
+void TextoTienda::on_create(Ctx&) { depth = kLabelDepth; }
+
+void TextoTienda::on_draw(Ctx& c, engine::Painter& p) {
+    label_each(c, p, "selectpersonaje", pick(c, "Animales", "Animals"), "fuente_3", kAbove);
+    label_each(c, p, "poderes", pick(c, "Poderes", "Power UPS"), "fuente_3", kAbove);
+}
+
+}  // namespace orb::menus
