@@ -119,7 +119,10 @@ void Destruir::extras(Ctx& c, engine::Entity& a) {
 
 // --- Shared by the block kinds ---
 
-double approach_speed(const Ctx& c) { return std::max(-20.0, -10 - c.st.puntos / 10); }
+// Faster with the score, never beyond 20 per frame. A deep negative score (glitch penalties)
+// slows the approach, but never to a standstill or into reverse: a block that cannot reach
+// the planet would hang in the scene for good, and the spawner would keep adding more.
+double approach_speed(const Ctx& c) { return std::clamp(-10 - c.st.puntos / 10, -20.0, -1.0); }
 
 Personaje* animal(Ctx& c) { return c.eng().first<Personaje>(); }
 

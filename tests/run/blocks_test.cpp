@@ -86,7 +86,10 @@ private:
 
 TEST(Blocks, ApproachSpeedFollowsTheScoreAndStopsAtTwenty) {
     const std::pair<double, double> table[] = {{0, -10},   {50, -15},  {99, -19.9},
-                                               {100, -20}, {400, -20}, {-30, -7}};
+                                               {100, -20}, {400, -20}, {-30, -7},
+                                               // deep below zero the approach slows to a crawl,
+                                               // never to a standstill or into reverse
+                                               {-90, -1},  {-100, -1}, {-1e6, -1}};
     for (const auto& [puntos, v] : table) {
         SCOPED_TRACE(std::to_string(puntos) + " points");
         Sky s(1);
@@ -222,15 +225,11 @@ TEST(Blocks, ApproachBlocksBounceOffTheCoreToTheLowerRightAndGoWhenWhollyOutside
             // Away in a straight line until it is wholly outside the scene, and not before.
             const engine::Box room{0, 0, 480, 800};
             while (s.run.eng().get(h)) {
-                const double x = block.x, y = block.y;
-                const auto inside = block.bbox()->overlaps(room);
-                ASSERT_TRUE(inside);
+                ASSERT_TRUE(block.bbox()->overlaps(room));
+                const engine::Box next = block.bbox_at(block.x - v, block.y - v).value();
                 s.step();
                 ASSERT_LT(++frames, 500);
-                if (!s.run.eng().get(h)) {
-                    const engine::Box last = block.bbox_at(x + -v, y + -v).value();
-                    EXPECT_FALSE(last.overlaps(room));
-                }
+                if (!s.run.eng().get(h)) EXPECT_FALSE(next.overlaps(room));
             }
         }
     }

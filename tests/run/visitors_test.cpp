@@ -269,7 +269,7 @@ TEST_P(FlowerSpeed, MatchesTheBlocks) {
 INSTANTIATE_TEST_SUITE_P(Scores, FlowerSpeed,
                          ::testing::Values(ApproachSpeed{0, -10}, ApproachSpeed{50, -15},
                                            ApproachSpeed{100, -20}, ApproachSpeed{400, -20},
-                                           ApproachSpeed{-30, -7}));
+                                           ApproachSpeed{-30, -7}, ApproachSpeed{-100, -1}));
 
 TEST(ApproachFlower, ComesDownTheApproachSpinsBouncesOffTheCoreAndLeaves) {
     RunScene run(12, std::nullopt, /*keep_spawner=*/true);

@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"truncated_lines", "[exp]\ntot=\"MjIw\ntom\n[con", 220, 0, false},
         CorruptCase{"huge_number", "[kova]\ntotalpuntos=\"OTk5OTk5OTk5OTk5OTk5OTk5OTk5OTk5\"\n[exp]\ntom=1\n",
                     0, 999999999999999999999999.0, false},
-        CorruptCase{"binary", std::string("\x00\xff[\x01]=\"\xfe\n\x80\x81=", 15), 0, 0, false},
+        CorruptCase{"binary", std::string("\x00\xff[\x01]=\"\xfe\n\x80\x81=", 12), 0, 0, false},
         CorruptCase{"empty", "", 0, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
