@@ -319,7 +319,7 @@ TEST(EndOfRunBooking, TheAnimalAndTheBalanceAreSavedAndTheBalanceSubmittedBefore
 
 TEST(EndOfRunBooking, TheRunStopsAroundTheRemains) {
     RunScene run;
-    engine::Entity& volver = make<"volver">(run, 40, 760);
+    const engine::Handle volver = make<"volver">(run, 40, 760).handle();
     std::vector<engine::Entity*> buttons{&make<"poder_1">(run, 100, 760), &make<"poder_2">(run, 200, 760),
                                          &make<"poder_3">(run, 300, 760), &make<"poder_4">(run, 400, 760)};
     std::vector<run::AEsquivar4*> drops;
@@ -328,7 +328,7 @@ TEST(EndOfRunBooking, TheRunStopsAroundTheRemains) {
     block.follow_path("camino", 2, false, engine::PathEnd::Stop);
     run.planet()->angle = 37;
     die(run);
-    EXPECT_TRUE(volver.destroyed());
+    EXPECT_EQ(run.eng().get(volver), nullptr);
     for (engine::Entity* b : buttons) EXPECT_EQ(b->frame, 2) << b->kind();
     int up = 0, down = 0;
     for (run::AEsquivar4* d : drops) {

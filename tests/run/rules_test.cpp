@@ -25,9 +25,10 @@ TEST(Collect, ABlockOfThePlanetsColourGivesExperiencePixelsAndPoints) {
         run.st().lvlexp = lvlexp;
         const int colour = run.colour();
         auto& b = run.on_animal<run::AEsquivar>();
+        const engine::Handle hb = b.handle();
         b.frame = colour;
         run.step();
-        EXPECT_TRUE(b.destroyed());
+        EXPECT_EQ(run.eng().get(hb), nullptr);
         EXPECT_EQ(run.st().expe, 100 * lvlexp);
         EXPECT_EQ(run.saved_encoded("exp", "tot"), 100 * lvlexp) << "experience is saved at once";
         EXPECT_EQ(counter(run.st(), colour), lvlexp);
@@ -42,13 +43,14 @@ TEST(Collect, BigAndGiantBlocksAreWorthMore) {
     for (bool giant : {false, true}) {
         RunScene run;
         auto& b = run.on_animal<run::AEsquivar2>();
+        const engine::Handle hb = b.handle();
         b.giant = giant;
-        b.frame = run.colour();
+        const int colour = run.colour();
+        b.frame = colour;
         run.step();
         EXPECT_EQ(run.st().expe, giant ? 1000 : 500);
         EXPECT_EQ(run.st().puntos, giant ? 9 : 4);
-        EXPECT_EQ(counter(run.st(), run.colour() == b.frame_index() ? run.colour() : b.frame_index()),
-                  giant ? 9 : 4);
+        EXPECT_EQ(counter(run.st(), colour), giant ? 9 : 4);
     }
 }
 
@@ -57,9 +59,10 @@ TEST(Collect, UnderPowerThreeAnyColourIsCollectedIntoItsOwnCounter) {
     run.planet()->set_colour(0);
     run.st().poder = 3;
     auto& b = run.on_animal<run::AEsquivar2>();
+    const engine::Handle hb = b.handle();
     b.frame = 3;
     run.step();
-    EXPECT_TRUE(b.destroyed());
+    EXPECT_EQ(run.eng().get(hb), nullptr);
     EXPECT_EQ(run.st().pnegro, 4);
     EXPECT_EQ(run.st().pazul, 0);
     EXPECT_NE(run.animal(), nullptr);
@@ -68,10 +71,11 @@ TEST(Collect, UnderPowerThreeAnyColourIsCollectedIntoItsOwnCounter) {
 TEST(Collect, ABlockTheSensorCountedGivesNothing) {
     RunScene run;
     auto& b = run.on_animal<run::AEsquivar>();
+    const engine::Handle hb = b.handle();
     b.frame = run.colour();
     b.tomado = true;
     run.step();
-    EXPECT_FALSE(b.destroyed());
+    EXPECT_NE(run.eng().get(hb), nullptr);
     EXPECT_EQ(run.st().expe, 0);
     EXPECT_EQ(run.st().puntos, 0);
 }
@@ -80,12 +84,13 @@ TEST(TwoColourBlock, CountsEachOfItsColours) {
     RunScene run;
     run.planet()->set_colour(2);
     auto& b = run.on_animal<run::AEsquivar8>();
+    const engine::Handle hb = b.handle();
     b.frame = 2;  // blue + red
     b.azul = 1;
     b.rojo = 1;
     b.amarillo = b.negro = 0;
     run.step();
-    EXPECT_TRUE(b.destroyed());
+    EXPECT_EQ(run.eng().get(hb), nullptr);
     EXPECT_EQ(run.st().expe, 600);
     EXPECT_EQ(run.st().pazul, 1);
     EXPECT_EQ(run.st().projo, 1);
@@ -96,6 +101,7 @@ TEST(TwoColourBlock, WithoutThePlanetsColourItKills) {
     RunScene run;
     run.planet()->set_colour(1);
     auto& b = run.on_animal<run::AEsquivar8>();
+    const engine::Handle hb = b.handle();
     b.frame = 2;
     b.azul = 1;
     b.rojo = 1;
@@ -107,11 +113,12 @@ TEST(TwoColourBlock, WithoutThePlanetsColourItKills) {
 TEST(Death, AWrongColourEndsTheRunAndLeavesRemains) {
     RunScene run;
     auto& b = run.on_animal<run::AEsquivar>();
+    const engine::Handle hb = b.handle();
     b.frame = (run.colour() + 1) % 3;
     const double x = run.animal()->x;
     run.step();
     EXPECT_EQ(run.animal(), nullptr);
-    EXPECT_FALSE(b.destroyed()) << "the block flies on";
+    EXPECT_NE(run.eng().get(hb), nullptr) << "the block flies on";
     EXPECT_EQ(run.eng().count("zorro_parte"), 40);
     EXPECT_EQ(run.eng().count("zorro_parte_2"), 1);
     EXPECT_EQ(run.eng().count("zorro_parte_3"), 1);
@@ -135,11 +142,12 @@ TEST(PowerOne, AbsorbsTheHitEveryFrameOfContactCountsADeath) {
     RunScene run(1, "[kova]\nmuertes=\"NQ==\"\n");  // 5
     run.st().poder = 1;
     auto& b = run.on_animal<run::AEsquivar>();
+    const engine::Handle hb = b.handle();
     b.frame = (run.colour() + 1) % 3;
     auto* a = run.animal();
     run.step(10);
     ASSERT_NE(run.animal(), nullptr);
-    EXPECT_FALSE(b.destroyed());
+    EXPECT_NE(run.eng().get(hb), nullptr);
     EXPECT_EQ(run.saved_encoded("kova", "muertes"), 15);
     EXPECT_TRUE(a->p1);
     EXPECT_EQ(a->cont, 12);
@@ -168,8 +176,9 @@ TEST(Omniblock, GivesOmniblocksTimesTheMultiplierAndExperience) {
     run.st().lvlexp = 2;
     run.st().pomni = 3;
     auto& b = run.on_animal<run::AEsquivar3>();
+    const engine::Handle hb = b.handle();
     run.step();
-    EXPECT_TRUE(b.destroyed());
+    EXPECT_EQ(run.eng().get(hb), nullptr);
     EXPECT_EQ(run.st().pomni, 5);
     EXPECT_EQ(run.saved_encoded("pixeles", "omni"), 5);
     EXPECT_EQ(run.st().expe, 1000);
@@ -182,6 +191,7 @@ TEST(Omniblock, GivesOmniblocksTimesTheMultiplierAndExperience) {
 TEST(Omniblock, ARocketDropWithXsOneIsOne) {
     RunScene run;
     auto& b = run.on_animal<run::AEsquivar6>();
+    const engine::Handle hb = b.handle();
     b.xS = 1;
     run.step();
     EXPECT_EQ(run.st().pomni, 1);
@@ -244,8 +254,9 @@ TEST(Flower, DoublesTheMultiplier) {
     for (const char* kind : {"margarita", "margarita_2"}) {
         const double before = run.st().lvlexp;
         engine::Entity& f = run.on_animal(kind);
+        const engine::Handle hf = f.handle();
         run.step();
-        EXPECT_TRUE(f.destroyed());
+        EXPECT_EQ(run.eng().get(hf), nullptr);
         EXPECT_EQ(run.st().lvlexp, before * 2);
     }
     EXPECT_EQ(run.eng().count("dibujar_exp_conflores"), 2);
