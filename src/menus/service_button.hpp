@@ -19,11 +19,13 @@ public:
     void on_step(Ctx& c) override;
 };
 
-// Every achievements and leaderboards button of the scene.
+// Every achievements and leaderboards button of the scene (an entity that only borrows
+// one of their names is left alone).
 template <class Fn>
 void each_service_button(engine::Engine& eng, Fn&& fn) {
     for (const char* kind : {"achievements", "leaderboards"})
-        for (engine::Entity* e : eng.all(kind)) fn(static_cast<ServiceButton&>(*e));
+        for (engine::Entity* e : eng.all(kind))
+            if (auto* b = dynamic_cast<ServiceButton*>(e)) fn(*b);
 }
 
 }  // namespace orb::menus

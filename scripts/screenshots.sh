@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Regenerates the pictures of the screens outside the run in docs/screenshots/: each of
+# idioma, Men_, config and shop in Spanish and English (the headless runner, with a save
+# folder whose kova.vrn holds the language), and the main menu with the games service,
+# which the runner cannot switch on, from the test that checks that screen.
+#
+#   scripts/screenshots.sh [BUILD_DIR]     (default: build, configured and built here)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+if [ -z "${1:-}" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DORB_SDL=OFF -DORB_BENCH=OFF >/dev/null
+  cmake --build "$build" --target orbelune orbelune_tests -j"$(nproc)"
+fi
+out=docs/screenshots
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+frames=40  # the walk, the stars and the tap hint are all in their shown phase by then
+for lang in es en; do
+  if [ "$lang" = es ]; then idiomas=1; else idiomas=2; fi
+  for scene in idioma Men_ config shop; do
+    save="$work/$lang-$scene"
+    mkdir -p "$save"
+    printf '[Juego]\nIdioma="%s"\nTutorial="1"\n' "$idiomas" >"$save/kova.vrn"
+    "$build/orbelune" --headless --save-dir "$save" --scene "$scene" --frames "$frames" \
+      --screenshot "$out/${scene}_${lang}.png"
+  done
+done
+
+ORB_SCREENSHOT_DIR="$PWD/$out" "$build/orbelune_tests" \
+  --gtest_filter='Screens.MainMenuWithTheServiceShowsEveryLabelAndKeepsTheHintOffTheAnimal' >/dev/null
+ls "$out"
