@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORB_TESTS=OFF -DORB_BENCH=OFF >/dev/null
-cmake --build build --target orbelune -j"$(nproc)"
-exec build/orbelune "$@"
+cmake -S . -B build-play -DCMAKE_BUILD_TYPE=Release -DORB_TESTS=OFF -DORB_BENCH=OFF >/dev/null
+cmake --build build-play --target orbelune -j"$(nproc)"
+exec build-play/orbelune "$@"

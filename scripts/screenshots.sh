@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Regenerates the pictures of the screens outside the run in docs/screenshots/: each of
+# Regenerates the pictures in docs/screenshots/: the run in progress, and each of
 # idioma, Men_, config and shop in Spanish and English (the headless runner, with a save
 # folder whose kova.vrn holds the language), and the main menu with the games service,
 # which the runner cannot switch on, from the test that checks that screen.
 #
-#   scripts/screenshots.sh [BUILD_DIR]     (default: build, configured and built here)
+#   scripts/screenshots.sh [BUILD_DIR]     (default: build-shots, configured and built here)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
+build=${1:-build-shots}
 if [ -z "${1:-}" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DORB_SDL=OFF -DORB_BENCH=OFF >/dev/null
-  cmake --build "$build" --target orbelune orbelune_tests -j"$(nproc)"
+  cmake --build "$build" --target orbelune orbelune_tests showcase -j"$(nproc)"
 fi
 out=docs/screenshots
 mkdir -p "$out"
@@ -31,4 +31,6 @@ done
 
 ORB_SCREENSHOT_DIR="$PWD/$out" "$build/orbelune_tests" \
   --gtest_filter='Screens.MainMenuWithTheServiceShowsEveryLabelAndKeepsTheHintOffTheAnimal' >/dev/null
+# The run in progress (README): a real run at level 20 played by the showcase's autopilot.
+"$build/showcase" "$out" >/dev/null
 ls "$out"
