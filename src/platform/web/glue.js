@@ -19,7 +19,7 @@ var OrbGlue = (function () {
     var ready = false;           // the game's entry points can be called
     var active = true, focused = true, left = false, quitting = false;
     var pointerId = null, lastX = 0, lastY = 0;
-    var audio = null, audioAnnounced = false, audioAt = 0;
+    var audio = null, audioAnnounced = false, audioAt = 0, samplesPlayed = 0;
     var wakeWanted = false, wakeLock = null;
     var backArmed = false;
     var firstFrameMs = null;
@@ -27,12 +27,16 @@ var OrbGlue = (function () {
     function clamp(v, lo, hi) { return v < lo ? lo : v > hi ? hi : v; }
 
     // --- The canvas: the 480x800 view, as large as fits, centred, crisp pixels ---
+    // Enlarged, every art pixel stays a sharp square. Only a view shrunk below its own size
+    // on the device's real pixels (a small desktop window) is smoothed instead, since
+    // dropping whole rows of pixels would cut letters in half.
     function layout() {
         if (!canvas) return;
         var vw = window.innerWidth, vh = window.innerHeight;
         var s = Math.min(vw / W, vh / H);
         canvas.style.width = (W * s) + 'px';
         canvas.style.height = (H * s) + 'px';
+        canvas.style.imageRendering = s * (window.devicePixelRatio || 1) >= 1 ? '' : 'auto';
     }
 
     function findCanvas() {
@@ -66,7 +70,7 @@ var OrbGlue = (function () {
 
     function onPointerDown(e) {
         e.preventDefault();
-        interacted();
+        interacted(e);
         if (!ready || !e.isPrimary || pointerId !== null) return;
         if (e.pointerType === 'mouse' && e.button !== 0) return;
         pointerId = e.pointerId;
@@ -86,7 +90,7 @@ var OrbGlue = (function () {
 
     function onPointerUp(e) {
         e.preventDefault();
-        interacted();
+        if (e.type === 'pointerup') interacted(e);
         if (e.pointerId !== pointerId) return;
         pointerId = null;
         if (e.type !== 'pointercancel' && e.type !== 'lostpointercapture') toView(e);
@@ -107,7 +111,7 @@ var OrbGlue = (function () {
         var k = keyCode(e);
         if (k < 0) return;
         e.preventDefault();
-        interacted();
+        interacted(e);
         if (!e.repeat && ready && active) _orb_key(k);
     }
 
@@ -166,6 +170,7 @@ var OrbGlue = (function () {
         if (audioAt < now + 0.005 || audioAt > now + 0.15) audioAt = now + 0.03;
         node.start(audioAt);
         audioAt += count / SAMPLE_RATE;
+        samplesPlayed += count;
     }
 
     // --- The screen stays awake during a run ---
@@ -199,11 +204,14 @@ var OrbGlue = (function () {
         applyWake();
     }
 
-    function interacted() {
-        // A touch or key means the page is in front, whatever focus events said.
+    // A touch or key means the page is in front, whatever focus events said. Sound and the
+    // back-key history entry are started from it; browsers count only some events as the
+    // player's own gesture (a lifted finger, a mouse press, a key), so both are tried again
+    // on each until they hold.
+    function interacted(e) {
         if (!focused) { focused = true; updateActive(); }
         startAudio();
-        armBack();
+        if (e.type !== 'pointerdown' || e.pointerType === 'mouse') armBack();
     }
 
     function install() {
@@ -255,6 +263,7 @@ var OrbGlue = (function () {
             stopAt: function (frame) { _orb_stop_at(frame === null || frame === undefined ? -1 : frame); },
             active: function () { return active; },
             audio: function () { return audio ? audio.state : 'none'; },
+            samplesPlayed: function () { return samplesPlayed; },
             firstFrameMs: function () { return firstFrameMs; },
         };
     }

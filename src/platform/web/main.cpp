@@ -14,7 +14,9 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -188,7 +190,7 @@ App* g_app = nullptr;
 EM_BOOL on_animation_frame(double now_ms, void*) {
     App& app = *g_app;
     if (!app.active) return EM_TRUE;
-    // Synthesizing the sounds takes a few frames' worth of time: do it after the first
+    // Synthesizing the sounds takes about a frame's worth of time: do it after the first
     // picture is up, so it never delays the start.
     if (!app.mixer) app.mixer = std::make_unique<orb::audio::Mixer>();
     const int frames = app.clock.advance(now_ms);
@@ -209,6 +211,10 @@ EM_BOOL on_animation_frame(double now_ms, void*) {
 // The test hooks' JSON: the headless runner's --state fields that tests read, plus the
 // animal's jump state.
 void append_number(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.17g", v);
     out += buf;
@@ -235,21 +241,41 @@ void append_string(std::string& out, std::string_view s) {
 struct StateFields {
     std::string& out;
     bool first = true;
+
     void key(std::string_view name) {
         if (!first) out += ',';
         first = false;
         append_string(out, name);
         out += ':';
     }
-    void operator()(std::string_view name, double v) { key(name), append_number(out, v); }
-    void operator()(std::string_view name, bool v) { key(name), out += v ? "true" : "false"; }
-    void operator()(std::string_view name, const std::string& v) { key(name), append_string(out, v); }
+    void operator()(std::string_view name, double v) {
+        key(name);
+        append_number(out, v);
+    }
+    void operator()(std::string_view name, bool v) {
+        key(name);
+        out += v ? "true" : "false";
+    }
+    void operator()(std::string_view name, const std::string& v) {
+        key(name);
+        append_string(out, v);
+    }
     void operator()(std::string_view name, const orb::render::Color& c) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
-        key(name), append_string(out, buf);
+        key(name);
+        append_string(out, buf);
     }
-    void operator()(std::string_view name, const std::array<double, 52>&) { key(name), out += "null"; }
+    template <std::size_t N>
+    void operator()(std::string_view name, const std::array<double, N>& values) {
+        key(name);
+        out += '[';
+        for (std::size_t i = 0; i < N; ++i) {
+            if (i) out += ',';
+            append_number(out, values[i]);
+        }
+        out += ']';
+    }
 };
 
 std::string state_json(orb::Game& game) {
@@ -288,9 +314,11 @@ std::string state_json(orb::Game& game) {
         o += e->visible ? "true" : "false";
         o += ",\"bbox\":";
         if (const auto b = e->bbox()) {
-            o += '[';
-            append_number(o, b->left), o += ',', append_number(o, b->top), o += ',';
-            append_number(o, b->right), o += ',', append_number(o, b->bottom);
+            const double sides[] = {b->left, b->top, b->right, b->bottom};
+            for (int i = 0; i < 4; ++i) {
+                o += i ? ',' : '[';
+                append_number(o, sides[i]);
+            }
             o += ']';
         } else {
             o += "null";
