@@ -6,10 +6,12 @@
 
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/game.hpp"
+#include "platform/headless/runner.hpp"
 #include "platform/store/ini.hpp"
 #include "platform/store/storage.hpp"
 
@@ -55,6 +57,21 @@ public:
     bool step_until_scene(std::string_view scene, int max_frames) {
         for (int i = 0; i < max_frames && eng().scene() != scene; ++i) step();
         return eng().scene() == scene;
+    }
+
+    // Plays an input script in the headless runner's format (`<frame> press|move|release x y`,
+    // `<frame> key back|enter|left`; frames count from this call, 1 being the next frame) for
+    // `frames` frames.
+    void play_script(const std::string& script, int frames) {
+        std::ostringstream err;
+        const auto parsed = headless::parse_script(script, "script", err);
+        ASSERT_TRUE(parsed.has_value()) << err.str();
+        for (int f = 1; f <= frames; ++f) {
+            const auto it = parsed->find(static_cast<std::uint64_t>(f));
+            if (it != parsed->end())
+                for (const engine::InputEvent& ev : it->second) queue(ev);
+            step();
+        }
     }
 
     engine::Engine& eng() { return game->engine(); }
