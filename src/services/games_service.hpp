@@ -36,29 +36,30 @@ public:
 
     bool available() override { return available_; }
     std::string sign_in_state() override {
-        calls.push_back({"sign_in_state", "", 0});
+        record("sign_in_state", "", 0);
         return signed_in_ ? "true" : "false";
     }
-    void sign_in() override { calls.push_back({"sign_in", "", 0}); }
-    void show_achievements() override { calls.push_back({"show_achievements", "", 0}); }
-    void show_leaderboards() override { calls.push_back({"show_leaderboards", "", 0}); }
-    void unlock_achievement(std::string_view key) override {
-        calls.push_back({"unlock", std::string(key), 0});
-    }
-    void post_achievement(std::string_view key, double percent) override {
-        calls.push_back({"post", std::string(key), percent});
-    }
-    void submit_score(std::string_view key, double value) override {
-        calls.push_back({"submit", std::string(key), value});
-    }
+    void sign_in() override { record("sign_in", "", 0); }
+    void show_achievements() override { record("show_achievements", "", 0); }
+    void show_leaderboards() override { record("show_leaderboards", "", 0); }
+    void unlock_achievement(std::string_view key) override { record("unlock", key, 0); }
+    void post_achievement(std::string_view key, double percent) override { record("post", key, percent); }
+    void submit_score(std::string_view key, double value) override { record("submit", key, value); }
 
     // A stand-in for a present service, for tests of the layouts that depend on it.
     void set_available(bool on) { available_ = on; }
     void set_signed_in(bool on) { signed_in_ = on; }
 
+    // The most recent calls, oldest first (a long session keeps only the last kMaxCalls).
     std::vector<Call> calls;
+    static constexpr std::size_t kMaxCalls = 4096;
 
 private:
+    void record(std::string_view op, std::string_view key, double value) {
+        if (calls.size() >= kMaxCalls) calls.erase(calls.begin(), calls.begin() + kMaxCalls / 2);
+        calls.push_back({std::string(op), std::string(key), value});
+    }
+
     bool available_ = false;
     bool signed_in_ = false;
 };
