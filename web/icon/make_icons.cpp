@@ -10,19 +10,7 @@
 #include <vector>
 
 #include "platform/assets/assets.hpp"
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#endif
-#include <stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "platform/render/png.hpp"
 
 namespace {
 
@@ -113,7 +101,7 @@ int main(int argc, char** argv) {
     for (const auto& s : sizes) {
         Image icon = enlarge(art, s.factor, s.side);
         const std::string path = dir + "/icon-" + std::to_string(s.side) + ".png";
-        if (!stbi_write_png(path.c_str(), s.side, s.side, 4, icon.rgba.data(), s.side * 4)) {
+        if (!orb::render::save_png(path, s.side, s.side, icon.rgba.data())) {
             std::fprintf(stderr, "orbelune_icons: cannot write %s\n", path.c_str());
             return 1;
         }

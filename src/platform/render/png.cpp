@@ -17,10 +17,13 @@
 
 namespace orb::render {
 
+bool save_png(const std::string& path, int width, int height, const std::uint8_t* rgba) {
+    if (path.empty() || width <= 0 || height <= 0 || !rgba) return false;
+    return stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4) != 0;
+}
+
 bool save_png(const Canvas& canvas, const std::string& path) {
-    if (path.empty()) return false;
-    return stbi_write_png(path.c_str(), Canvas::kWidth, Canvas::kHeight, 4, canvas.rgba(),
-                          Canvas::kWidth * 4) != 0;
+    return save_png(path, Canvas::kWidth, Canvas::kHeight, canvas.rgba());
 }
 
 }  // namespace orb::render
