@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Regenerates the pictures in docs/screenshots/: the run in progress, and each of
+# Regenerates the pictures in docs/screenshots/: the run in progress, the game-over screen, and each of
 # idioma, Men_, config and shop in Spanish and English (the headless runner, with a save
 # folder whose kova.vrn holds the language), and the main menu with the games service,
 # which the runner cannot switch on, from the test that checks that screen.
@@ -31,6 +31,17 @@ done
 
 ORB_SCREENSHOT_DIR="$PWD/$out" "$build/orbelune_tests" \
   --gtest_filter='Screens.MainMenuWithTheServiceShowsEveryLabelAndKeepsTheHintOffTheAnimal' >/dev/null
+# The game-over screen: a run at level 0 where nobody plays ends, with this seed, in time for
+# its controls and the tap hint to show at frame 350.
+for lang in es en; do
+  if [ "$lang" = es ]; then idiomas=1; else idiomas=2; fi
+  save="$work/$lang-gameover"
+  mkdir -p "$save"
+  printf '[Juego]\nIdioma="%s"\nTutorial="1"\n' "$idiomas" >"$save/kova.vrn"
+  "$build/orbelune" --headless --save-dir "$save" --scene r_inicio --seed 4 --frames 350 \
+    --screenshot "$out/gameover_${lang}.png"
+done
+
 # The run in progress (README): a real run at level 20 played by the showcase's autopilot.
 "$build/showcase" "$out" >/dev/null
 ls "$out"
