@@ -3,6 +3,7 @@
 #include "menus/achievements.hpp"
 #include "menus/bandera1.hpp"
 #include "menus/bandera2.hpp"
+#include "menus/chulo.hpp"
 #include "menus/conf.hpp"
 #include "menus/empezar.hpp"
 #include "menus/enes.hpp"
@@ -42,6 +43,7 @@ void add_menu_kinds(engine::KindTable& t) {
     t.add<Login>();
     t.add<GotoShop>();
     t.add<Conf>();
+    t.add<Chulo>();
     t.add<Salir>();
     t.add<TextoInicio>();
     t.add<Salirpart>();
