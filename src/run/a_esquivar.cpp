@@ -1,7 +1,8 @@
 #include "run/a_esquivar.hpp"
 
 #include "game/ctx.hpp"
-#include "run/destruir.hpp"
+#include "run/world.hpp"
+#include "run/block_motion.hpp"
 #include "run/outline.hpp"
 
 namespace orb::run {
@@ -15,7 +16,7 @@ void AEsquivar::on_create(Ctx& c) {
     numero = nivel < 1 ? 0 : static_cast<int>(c.rng.whole(0, nivel < 2 ? 1 : 2));
     frame = numero;
     if (c.st.poder == 4) {
-        const int w = world_colour(c);
+        const int w = planet_colour(c);
         if (w >= 0) frame = w;
     }
     vcamino = approach_speed(c);
@@ -26,7 +27,7 @@ void AEsquivar::on_create(Ctx& c) {
 void AEsquivar::on_step(Ctx& c) {
     if (!entered_) entered_ = within_scene(c, *this);
     angle += 7;
-    const int w = world_colour(c);
+    const int w = planet_colour(c);
     if (c.st.poder == 4 && w >= 0) frame = w;
     if (c.st.poder == 2 && !tomado && home_in(c, *this) && w >= 0) frame = w;
 }

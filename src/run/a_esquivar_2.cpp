@@ -1,7 +1,8 @@
 #include "run/a_esquivar_2.hpp"
 
 #include "game/ctx.hpp"
-#include "run/destruir.hpp"
+#include "run/world.hpp"
+#include "run/block_motion.hpp"
 
 namespace orb::run {
 
@@ -13,7 +14,7 @@ void AEsquivar2::on_create(Ctx& c) {
     numero = static_cast<int>(c.rng.whole(0, 3));
     frame = numero;
     if (c.st.poder == 4) {
-        const int w = world_colour(c);
+        const int w = planet_colour(c);
         if (w >= 0) frame = w;
     }
     vcamino = approach_speed(c);
@@ -24,7 +25,7 @@ void AEsquivar2::on_create(Ctx& c) {
 void AEsquivar2::on_step(Ctx& c) {
     if (!entered_) entered_ = within_scene(c, *this);
     angle += 7;
-    const int w = world_colour(c);
+    const int w = planet_colour(c);
     if (c.st.poder == 4 && w >= 0) frame = w;
     // The magnet pulls a big block in even after it passed the sensor, and it counts again.
     if (c.st.poder == 2 && home_in(c, *this)) {

@@ -1,7 +1,8 @@
 #include "run/a_esquivar_4.hpp"
 
 #include "game/ctx.hpp"
-#include "run/destruir.hpp"
+#include "run/world.hpp"
+#include "run/block_motion.hpp"
 
 namespace orb::run {
 
@@ -9,7 +10,7 @@ void AEsquivar4::on_create(Ctx& c) {
     set_sprite("a_esquivar_4");
     frame_speed = 0;
     depth = 25;
-    const int w = world_colour(c);
+    const int w = planet_colour(c);
     if (w >= 0) frame = w;
     // Laid from where it was made (above the animal), it falls through the animal and the
     // planet and starts again from the top until it is caught.
@@ -18,7 +19,7 @@ void AEsquivar4::on_create(Ctx& c) {
 
 void AEsquivar4::on_step(Ctx& c) {
     angle += 14;
-    const int w = world_colour(c);
+    const int w = planet_colour(c);
     if (w >= 0) frame = w;
     if (c.st.poder == 2) home_in(c, *this);
 }

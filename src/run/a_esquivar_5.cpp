@@ -1,7 +1,8 @@
 #include "run/a_esquivar_5.hpp"
 
 #include "game/ctx.hpp"
-#include "run/destruir.hpp"
+#include "run/world.hpp"
+#include "run/block_motion.hpp"
 
 namespace orb::run {
 
@@ -12,7 +13,7 @@ void AEsquivar5::on_create(Ctx& c) {
     numero = static_cast<int>(c.rng.whole(0, 2));
     frame = numero;
     if (c.st.poder == 4) {
-        const int w = world_colour(c);
+        const int w = planet_colour(c);
         if (w >= 0) frame = w;
     }
     vcamino = approach_speed(c);

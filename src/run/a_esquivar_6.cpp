@@ -1,7 +1,8 @@
 #include "run/a_esquivar_6.hpp"
 
 #include "game/ctx.hpp"
-#include "run/destruir.hpp"
+#include "run/world.hpp"
+#include "run/block_motion.hpp"
 
 namespace orb::run {
 
@@ -16,14 +17,14 @@ void AEsquivar6::on_create(Ctx& c) {
         frame_speed = 0;
     }
     depth = 25;
-    const int w = world_colour(c);
+    const int w = planet_colour(c);
     if (w >= 0) frame = w;
     vspeed = -8;  // it rises from the rocket; the animal jumps to catch it
 }
 
 void AEsquivar6::on_step(Ctx& c) {
     angle += 14;
-    const int w = world_colour(c);
+    const int w = planet_colour(c);
     if (xS != 1 && w >= 0) frame = w;
     if (c.st.poder == 2 && home_in(c, *this) && w >= 0) frame = w;
 }

@@ -1,7 +1,8 @@
 #include "run/a_esquivar_7.hpp"
 
 #include "game/ctx.hpp"
-#include "run/destruir.hpp"
+#include "run/world.hpp"
+#include "run/block_motion.hpp"
 
 namespace orb::run {
 
@@ -13,7 +14,7 @@ void AEsquivar7::on_create(Ctx& c) {
     } else {
         set_sprite("a_esquivar_4");
         frame_speed = 0;
-        const int w = world_colour(c);
+        const int w = planet_colour(c);
         if (w >= 0) frame = w;
     }
     depth = 25;
@@ -24,7 +25,7 @@ void AEsquivar7::on_create(Ctx& c) {
 
 void AEsquivar7::on_step(Ctx& c) {
     angle += 13;
-    const int w = world_colour(c);
+    const int w = planet_colour(c);
     if (xS != 1 && w >= 0) frame = w;
     if (c.st.poder == 2 && home_in(c, *this) && w >= 0) frame = w;
 }

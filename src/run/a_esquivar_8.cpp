@@ -1,7 +1,8 @@
 #include "run/a_esquivar_8.hpp"
 
 #include "game/ctx.hpp"
-#include "run/destruir.hpp"
+#include "run/world.hpp"
+#include "run/block_motion.hpp"
 #include "run/outline.hpp"
 
 namespace orb::run {
@@ -27,7 +28,7 @@ void AEsquivar8::on_create(Ctx& c) {
     depth = 25;
     numero = static_cast<int>(c.rng.whole(0, 15));
     if (c.st.poder == 4) {
-        const int w = world_colour(c);
+        const int w = planet_colour(c);
         if (w >= 0) numero = 4 * w;
     }
     frame = numero;
@@ -48,7 +49,7 @@ void AEsquivar8::on_create(Ctx& c) {
 void AEsquivar8::on_step(Ctx& c) {
     if (!entered_) entered_ = within_scene(c, *this);
     angle += 7;
-    const int w = world_colour(c);
+    const int w = planet_colour(c);
     if (c.st.poder == 4 && w >= 0) take_solid(w);
     if (c.st.poder == 2 && !tomado && home_in(c, *this) && w >= 0) take_solid(w);
 }

@@ -1,7 +1,7 @@
 #include "run/a_glitch.hpp"
 
 #include "game/ctx.hpp"
-#include "run/destruir.hpp"
+#include "run/block_motion.hpp"
 
 namespace orb::run {
 

@@ -157,11 +157,6 @@ void flower(Ctx& c, Personaje& a, engine::Entity& f) {
 
 }  // namespace
 
-int planet_colour(Ctx& c) {
-    const World* w = c.eng().first<World>();
-    return w ? w->colour() : -1;
-}
-
 void count_death(Ctx& c) {
     auto f = c.save.open();
     f.write_encoded("kova", "muertes", f.read_encoded("kova", "muertes", "MA==") + 1);

@@ -11,9 +11,6 @@ class Personaje;
 // Applies the touch rule of `other` to the animal; called in every frame of contact.
 void touch(Ctx& c, Personaje& animal, engine::Entity& other);
 
-// The planet's colour index, or -1 when there is no planet.
-int planet_colour(Ctx& c);
-
 // The animal's death: the sensor goes, the remains fly, the animal is destroyed.
 void kill(Ctx& c, Personaje& animal);
 

@@ -4,6 +4,11 @@
 
 namespace orb::run {
 
+int planet_colour(Ctx& c) {
+    const World* w = c.eng().first<World>();
+    return w ? w->colour() : -1;
+}
+
 void World::on_create(Ctx& c) {
     set_sprite("world");
     light_ = assets::sprite("world_luz");

@@ -23,4 +23,7 @@ private:
     const assets::Sprite* light_ = nullptr;
 };
 
+// The planet's colour index in the current scene, or -1 when there is no planet.
+int planet_colour(Ctx& c);
+
 }  // namespace orb::run
