@@ -18,7 +18,7 @@ struct Stock {
 };
 
 TEST(FirstSession, FromTheSplashToTheSecondRunAndBackToTheMenu) {
-    MenuRun run("start", 21);
+    MenuRun run("start", 3);  // a seed whose idle run scores and has pixels to cash in
 
     // The splash leads to the language scene after its 180 frames.
     ASSERT_TRUE(run.step_until_scene("idioma", 200));
@@ -56,6 +56,8 @@ TEST(FirstSession, FromTheSplashToTheSecondRunAndBackToTheMenu) {
     ASSERT_TRUE(run.eng().exists("selectpersonaje"));
     const double batches = std::floor(at_death.azul / 8) + std::floor(at_death.amarillo / 8) +
                            std::floor(at_death.rojo / 8) + std::floor(at_death.negro / 4);
+    ASSERT_GE(batches, 1) << "this session is meant to cash pixels in";
+    ASSERT_GE(score, 2) << "and to beat the assumed best score of 1";
     EXPECT_EQ(run.saved_encoded("pixeles", "omni"), at_death.omni + batches);
     EXPECT_EQ(run.saved_encoded("pixeles", "azul"), std::fmod(at_death.azul, 8));
     EXPECT_EQ(run.saved_encoded("pixeles", "amarillo"), std::fmod(at_death.amarillo, 8));
