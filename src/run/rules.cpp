@@ -13,16 +13,13 @@
 #include "run/a_esquivar_6.hpp"
 #include "run/a_esquivar_7.hpp"
 #include "run/a_esquivar_8.hpp"
+#include "run/hud_text.hpp"
 #include "run/personaje.hpp"
 #include "run/world.hpp"
 
 namespace orb::run {
 
 namespace {
-
-std::string whole_text(double v) {
-    return std::to_string(static_cast<long long>(v));
-}
 
 double& pixel_counter(state::GameState& s, int colour) {
     switch (colour) {
@@ -74,7 +71,7 @@ void collect_omniblock(Ctx& c, Personaje& a, engine::Entity& block) {
     for (engine::Entity* e : c.eng().all("poder_4")) e->timer[1] = 4;
     c.save.open().write_encoded("pixeles", "omni", c.st.pomni);
     c.play("moneda");
-    c.st.pb = "+" + whole_text(m);
+    c.st.pb = "+" + whole_number(m);
     c.st.pc = 5;
     c.eng().create("dibujar_puntajeconcuadros", a.x, a.y - 125);
     gain_experience(c, 500 * m);
