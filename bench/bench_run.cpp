@@ -6,7 +6,7 @@
 
 #include "game/game.hpp"
 #include "platform/store/storage.hpp"
-#include "run/personaje.hpp"
+#include "run/player/personaje.hpp"
 
 namespace {
 

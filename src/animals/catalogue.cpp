@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 
 namespace orb::animals {
 

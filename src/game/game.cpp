@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "menus/scenes.hpp"
+#include "game/scenes.hpp"
 #include "state/startup.hpp"
 
 namespace orb {
@@ -12,10 +12,10 @@ Game::Game(store::Storage& storage, platform::Device& device, services::GamesSer
     : save_(storage), kinds_(make_kind_table()) {
     ctx_ = std::make_unique<Ctx>(save_, device, games, mixer, config.seed);
     ctx_->quit = [this] { quit_ = true; };
-    engine_ = std::make_unique<engine::Engine>(kinds_, menus::scene_order(), *ctx_);
+    engine_ = std::make_unique<engine::Engine>(kinds_, game::scene_order(), *ctx_);
     ctx_->engine = engine_.get();
     engine_->set_scene_start([this](std::string_view scene) {
-        menus::run_scene_setup(*ctx_, scene);
+        game::run_scene_setup(*ctx_, scene);
         // Scene changes are the moments the save file goes to durable storage.
         save_.flush();
     });
@@ -42,7 +42,7 @@ void Game::frame(std::span<const engine::InputEvent> input, render::Canvas& canv
 void Game::flush() { save_.flush(); }
 
 bool is_scene(std::string_view name) {
-    const auto order = menus::scene_order();
+    const auto order = game::scene_order();
     return std::find(order.begin(), order.end(), name) != order.end();
 }
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/render/canvas.hpp"
 #include "platform/store/storage.hpp"

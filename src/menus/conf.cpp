@@ -1,6 +1,6 @@
 #include "menus/conf.hpp"
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 #include "menus/layout.hpp"
 
 namespace orb::menus {

@@ -1,6 +1,6 @@
 #include "menus/enes.hpp"
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 
 namespace orb::menus {
 

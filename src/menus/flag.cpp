@@ -1,6 +1,6 @@
 #include "menus/flag.hpp"
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 #include "menus/menu_text.hpp"
 
 namespace orb::menus {

@@ -1,6 +1,6 @@
 #include "menus/goto_menu.hpp"
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 
 namespace orb::menus {
 

@@ -1,6 +1,6 @@
 #include "menus/logoingame.hpp"
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 #include "menus/menu_text.hpp"
 #include "menus/push_button.hpp"
 

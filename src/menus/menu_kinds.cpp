@@ -1,20 +1,17 @@
 #include "menus/menu_kinds.hpp"
 
-#include "menus/achievements.hpp"
 #include "menus/bandera1.hpp"
 #include "menus/bandera2.hpp"
-#include "menus/chulo.hpp"
 #include "menus/conf.hpp"
 #include "menus/empezar.hpp"
 #include "menus/enes.hpp"
 #include "menus/fondo_textocolor.hpp"
 #include "menus/goto_menu.hpp"
 #include "menus/goto_shop.hpp"
-#include "menus/leaderboards.hpp"
-#include "menus/login.hpp"
 #include "menus/logoingame.hpp"
 #include "menus/music.hpp"
 #include "menus/omni.hpp"
+#include "menus/play.hpp"
 #include "menus/poderes.hpp"
 #include "menus/push_button.hpp"
 #include "menus/salir.hpp"
@@ -38,12 +35,8 @@ void add_menu_kinds(engine::KindTable& t) {
     t.add<Bandera2>();
     // Main menu
     t.add<Logoingame>();
-    t.add<Achievements>();
-    t.add<Leaderboards>();
-    t.add<Login>();
     t.add<GotoShop>();
     t.add<Conf>();
-    t.add<Chulo>();
     t.add<Salir>();
     t.add<TextoInicio>();
     t.add<Salirpart>();

@@ -1,6 +1,6 @@
 #include "menus/menu_text.hpp"
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 
 namespace orb::menus {
 

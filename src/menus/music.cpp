@@ -1,6 +1,6 @@
 #include "menus/music.hpp"
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 #include "menus/sonido.hpp"
 
 namespace orb::menus {

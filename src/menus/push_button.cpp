@@ -20,18 +20,4 @@ void PushButton::on_global_release(Ctx&, double, double) {
     if (variant_ != PushVariant::Guarded || frame_index() == 1) frame = 0;
 }
 
-void Play::on_create(Ctx&) {
-    set_sprite(kKind);
-    frame_speed = 0;
-    depth = kButtonDepth;
-}
-
-void Play::on_press(Ctx&, double, double) {
-    if (frame_index() == 1) frame = 0;
-}
-
-void Play::on_global_release(Ctx&, double, double) {
-    if (frame_index() == 0) frame = 1;
-}
-
 }  // namespace orb::menus

@@ -1,6 +1,6 @@
 #include "menus/salir.hpp"
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 #include "menus/salirpart.hpp"
 
 namespace orb::menus {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 
 namespace orb::menus {
 

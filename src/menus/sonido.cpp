@@ -1,7 +1,7 @@
 #include "menus/sonido.hpp"
 
-#include "game/ctx.hpp"
-#include "run/hud_text.hpp"
+#include "context/ctx.hpp"
+#include "run/hud/hud_text.hpp"
 
 namespace orb::menus {
 

@@ -1,9 +1,9 @@
 #include "menus/texto_color.hpp"
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 #include "menus/menu_text.hpp"
 #include "menus/push_button.hpp"
-#include "run/hud_text.hpp"
+#include "run/hud/hud_text.hpp"
 
 namespace orb::menus {
 

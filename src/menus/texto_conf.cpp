@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 #include "menus/menu_text.hpp"
 #include "menus/push_button.hpp"
 

@@ -1,6 +1,6 @@
 #include "menus/texto_inicio.hpp"
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 #include "menus/conf.hpp"
 #include "menus/layout.hpp"
 #include "menus/menu_text.hpp"

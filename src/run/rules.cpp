@@ -4,17 +4,17 @@
 #include <string>
 
 #include "animals/catalogue.hpp"
-#include "game/ctx.hpp"
-#include "run/a_esquivar.hpp"
-#include "run/a_esquivar_2.hpp"
-#include "run/a_esquivar_3.hpp"
-#include "run/a_esquivar_4.hpp"
-#include "run/a_esquivar_5.hpp"
-#include "run/a_esquivar_6.hpp"
-#include "run/a_esquivar_7.hpp"
-#include "run/a_esquivar_8.hpp"
-#include "run/hud_text.hpp"
-#include "run/personaje.hpp"
+#include "context/ctx.hpp"
+#include "run/blocks/a_esquivar.hpp"
+#include "run/blocks/a_esquivar_2.hpp"
+#include "run/blocks/a_esquivar_3.hpp"
+#include "run/blocks/a_esquivar_4.hpp"
+#include "run/blocks/a_esquivar_5.hpp"
+#include "run/blocks/a_esquivar_6.hpp"
+#include "run/blocks/a_esquivar_7.hpp"
+#include "run/blocks/a_esquivar_8.hpp"
+#include "run/hud/hud_text.hpp"
+#include "run/player/personaje.hpp"
 #include "run/world.hpp"
 
 namespace orb::run {

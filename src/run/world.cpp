@@ -1,6 +1,6 @@
 #include "run/world.hpp"
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 
 namespace orb::run {
 

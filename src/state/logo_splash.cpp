@@ -1,6 +1,6 @@
 #include "state/logo_splash.hpp"
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 #include "state/startup.hpp"
 
 namespace orb::state {

@@ -1,6 +1,6 @@
 #include "state/startup.hpp"
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 #include "state/levels.hpp"
 
 namespace orb::state {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "menus/menu_fixture.hpp"
-#include "run/personaje.hpp"
+#include "run/player/personaje.hpp"
 
 namespace orb {
 namespace {

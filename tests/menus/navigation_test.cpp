@@ -7,16 +7,16 @@
 #include <ostream>
 #include <set>
 
-#include "menus/achievements.hpp"
+#include "services/achievements.hpp"
 #include "menus/conf.hpp"
 #include "menus/layout.hpp"
-#include "menus/leaderboards.hpp"
-#include "menus/login.hpp"
+#include "services/leaderboards.hpp"
+#include "services/login.hpp"
 #include "menus/menu_fixture.hpp"
 #include "menus/salirpart.hpp"
 #include "menus/texto_inicio.hpp"
 #include "platform/store/base64.hpp"
-#include "run/personaje.hpp"
+#include "run/player/personaje.hpp"
 
 namespace orb {
 namespace {
@@ -236,7 +236,7 @@ TEST(MainMenu, ServiceButtonsWakeUpWhenTheServiceAppearsAndOpenItsViews) {
     ASSERT_EQ(run.the("achievements").frame_index(), 2);
     run.games.set_available(true);
     run.step();
-    auto& ach = static_cast<menus::Achievements&>(run.the("achievements"));
+    auto& ach = static_cast<services::Achievements&>(run.the("achievements"));
     EXPECT_TRUE(ach.activado);
     EXPECT_EQ(ach.frame_index(), 0);
     EXPECT_TRUE(ach.visible);

@@ -5,8 +5,9 @@
 #include <ostream>
 
 #include "menus/menu_fixture.hpp"
+#include "menus/play.hpp"
 #include "menus/push_button.hpp"
-#include "menus/service_button.hpp"
+#include "services/service_button.hpp"
 
 namespace orb {
 namespace {

@@ -8,7 +8,7 @@
 #include "menus/menu_fixture.hpp"
 #include "menus/texto_color.hpp"
 #include "platform/store/ini.hpp"
-#include "run/personaje.hpp"
+#include "run/player/personaje.hpp"
 #include "run/run_fixture.hpp"
 
 namespace orb {

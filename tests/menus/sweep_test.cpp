@@ -7,7 +7,7 @@
 #include <set>
 
 #include "menus/menu_fixture.hpp"
-#include "menus/scenes.hpp"
+#include "game/scenes.hpp"
 
 namespace orb {
 namespace {
@@ -104,7 +104,7 @@ TEST(SweepGameOver, EveryTouchOnTheGameOverScreenTakesOnlyAllowedRoutes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllScenes, Sweep, ::testing::ValuesIn(menus::scene_order()),
+INSTANTIATE_TEST_SUITE_P(AllScenes, Sweep, ::testing::ValuesIn(game::scene_order()),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

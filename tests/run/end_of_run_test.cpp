@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "game/game.hpp"
-#include "run/a_esquivar.hpp"
-#include "run/a_esquivar_4.hpp"
-#include "run/dibujar_puntaje_max.hpp"
-#include "run/dibujar_puntajeconcuadros.hpp"
-#include "run/dibujartextointer.hpp"
+#include "run/blocks/a_esquivar.hpp"
+#include "run/blocks/a_esquivar_4.hpp"
+#include "run/end/dibujar_puntaje_max.hpp"
+#include "run/hud/dibujar_puntajeconcuadros.hpp"
+#include "run/end/dibujartextointer.hpp"
 #include "run/run_fixture.hpp"
-#include "run/sumaromni.hpp"
-#include "run/texto_muerte.hpp"
-#include "run/zorro_parte_2.hpp"
+#include "run/end/sumaromni.hpp"
+#include "run/end/texto_muerte.hpp"
+#include "run/end/zorro_parte_2.hpp"
 #include "state/save_file.hpp"
 
 namespace orb {

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "run/dibujar_exp_conflores.hpp"
-#include "run/dibujar_pixeles.hpp"
-#include "run/dibujar_pixeles2.hpp"
-#include "run/dibujar_puntaje.hpp"
-#include "run/dibujar_puntaje_negativo.hpp"
-#include "run/dibujar_puntajeconcuadros.hpp"
-#include "run/dibujarnivel.hpp"
-#include "run/floating_text.hpp"
-#include "run/omnib.hpp"
-#include "run/texto.hpp"
-#include "run/touch.hpp"
+#include "run/hud/dibujar_exp_conflores.hpp"
+#include "run/hud/dibujar_pixeles.hpp"
+#include "run/hud/dibujar_pixeles2.hpp"
+#include "run/hud/dibujar_puntaje.hpp"
+#include "run/hud/dibujar_puntaje_negativo.hpp"
+#include "run/hud/dibujar_puntajeconcuadros.hpp"
+#include "run/hud/dibujarnivel.hpp"
+#include "run/hud/floating_text.hpp"
+#include "shared/omnib.hpp"
+#include "run/hud/texto.hpp"
+#include "shared/touch.hpp"
 #include "run/world.hpp"
 #include "support/game_fixture.hpp"
 
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HudOmniPlace,
 
 TEST(HudOmniIcon, ShimmersAndTakesTheExchangesOwnPicture) {
     QuietRun run;
-    run::Omnib& icon = *run.eng().first<run::Omnib>();
+    shared::Omnib& icon = *run.eng().first<shared::Omnib>();
     ASSERT_NE(icon.sprite, nullptr);
     EXPECT_EQ(icon.sprite->name, "a_esquivar_3");
     const double before = icon.frame;
@@ -277,7 +277,7 @@ TEST(HudOmniIcon, ShimmersAndTakesTheExchangesOwnPicture) {
     EXPECT_NEAR(std::fmod(icon.frame - before + n, n), 0.9, 1e-9);
 
     QuietRun exchange(3, "omni_room");
-    auto& other = exchange.eng().create<run::Omnib>(100, 100);
+    auto& other = exchange.eng().create<shared::Omnib>(100, 100);
     ASSERT_NE(other.sprite, nullptr);
     EXPECT_EQ(other.sprite->name, "omnib_2");
 }
@@ -483,7 +483,7 @@ TEST(HudFloatingText, TheTutorialsAnimalAlwaysGainsOne) {
 
 TEST(HudFloatingText, BoxedTextCopiesItsTextAndIconAtCreation) {
     QuietRun run;
-    run::Omnib& icon = *run.eng().first<run::Omnib>();
+    shared::Omnib& icon = *run.eng().first<shared::Omnib>();
     icon.frame = 4.2;
     run.st().pb = "+3";
     run.st().pc = 5;
@@ -585,7 +585,7 @@ TEST(HudTouch, MovesUpOnTheMenuWithoutTheGamesService) {
                          Case{"r_inicio", false, 500}}) {
         GameRun run(k.scene, 5);
         run.games.set_available(k.service);
-        auto& t = run.eng().create<run::Touch>(240, 500);
+        auto& t = run.eng().create<shared::Touch>(240, 500);
         EXPECT_EQ(t.y, k.y) << k.scene << " " << k.service;
         EXPECT_EQ(t.x, 240);
         EXPECT_EQ(t.frame_speed, 0.2);

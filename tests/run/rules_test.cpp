@@ -2,12 +2,12 @@
 // blocks, flowers and the scoring sensor, checked on the state, the save and the entities.
 #include <gtest/gtest.h>
 
-#include "run/a_esquivar.hpp"
-#include "run/a_esquivar_2.hpp"
-#include "run/a_esquivar_3.hpp"
-#include "run/a_esquivar_6.hpp"
-#include "run/a_esquivar_7.hpp"
-#include "run/a_esquivar_8.hpp"
+#include "run/blocks/a_esquivar.hpp"
+#include "run/blocks/a_esquivar_2.hpp"
+#include "run/blocks/a_esquivar_3.hpp"
+#include "run/blocks/a_esquivar_6.hpp"
+#include "run/blocks/a_esquivar_7.hpp"
+#include "run/blocks/a_esquivar_8.hpp"
 #include "run/run_fixture.hpp"
 
 namespace orb {

@@ -2,7 +2,7 @@
 // spawner out of the way unless a test wants it, and helpers to put things on the animal.
 #pragma once
 
-#include "run/personaje.hpp"
+#include "run/player/personaje.hpp"
 #include "run/world.hpp"
 #include "support/game_fixture.hpp"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "game/ctx.hpp"
+#include "context/ctx.hpp"
 #include "run/world.hpp"
 #include "support/game_fixture.hpp"
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "run/cohete.hpp"
+#include "run/visitors/cohete.hpp"
 #include "run/run_fixture.hpp"
 
 namespace orb {

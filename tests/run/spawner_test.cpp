@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "game/ctx.hpp"
-#include "run/destruir.hpp"
-#include "run/personaje.hpp"
+#include "context/ctx.hpp"
+#include "run/blocks/destruir.hpp"
+#include "run/player/personaje.hpp"
 #include "support/game_fixture.hpp"
 
 namespace orb {

@@ -9,14 +9,14 @@
 #include <set>
 #include <vector>
 
-#include "game/ctx.hpp"
-#include "run/alien_random_1.hpp"
-#include "run/bloque_destruido.hpp"
-#include "run/bloque_movible.hpp"
-#include "run/cohete.hpp"
-#include "run/margarita.hpp"
-#include "run/margarita_2.hpp"
-#include "run/parte_padre.hpp"
+#include "context/ctx.hpp"
+#include "run/visitors/alien_random_1.hpp"
+#include "shared/bloque_destruido.hpp"
+#include "shared/bloque_movible.hpp"
+#include "run/visitors/cohete.hpp"
+#include "run/visitors/margarita.hpp"
+#include "run/visitors/margarita_2.hpp"
+#include "shared/parte_padre.hpp"
 #include "run/run_fixture.hpp"
 #include "support/game_fixture.hpp"
 
@@ -430,7 +430,7 @@ TEST(Ground, ScrollsLeftAndWrapsWithoutAGap) {
     GameRun run("Men_", 19);
     ASSERT_EQ(run.eng().count("bloque_movible"), 8);
     std::map<std::uint64_t, double> last;
-    for (auto* b : run.eng().all<run::BloqueMovible>()) {
+    for (auto* b : run.eng().all<shared::BloqueMovible>()) {
         last[b->handle().id] = b->x;
         EXPECT_TRUE(b->solid);
     }
@@ -439,7 +439,7 @@ TEST(Ground, ScrollsLeftAndWrapsWithoutAGap) {
     for (int frame = 0; frame < 130; ++frame) {  // more than one whole turn of the ring
         run.step();
         std::set<double> slots;
-        for (auto* b : run.eng().all<run::BloqueMovible>()) {
+        for (auto* b : run.eng().all<shared::BloqueMovible>()) {
             double& before = last[b->handle().id];
             if (b->x > before) {
                 ++wraps;
@@ -478,14 +478,14 @@ TEST(Ground, EachPieceTakenAwayLeavesEightChunksByItsCorner) {
     for (std::uint64_t seed = 1; seed <= 10; ++seed) {
         GameRun run("Men_", seed);
         run.step(static_cast<int>(seed));
-        for (auto* b : run.eng().all<run::BloqueMovible>()) {
+        for (auto* b : run.eng().all<shared::BloqueMovible>()) {
             const double bx = b->x, by = b->y;
             const int before = run.eng().count("bloque_destruido");
             run.eng().destroy(*b);
-            const auto chunks = run.eng().all<run::BloqueDestruido>();
+            const auto chunks = run.eng().all<shared::BloqueDestruido>();
             ASSERT_EQ(static_cast<int>(chunks.size()), before + 8);
             for (std::size_t i = chunks.size() - 8; i < chunks.size(); ++i) {
-                const run::BloqueDestruido& d = *chunks[i];
+                const shared::BloqueDestruido& d = *chunks[i];
                 const double dx = d.x - bx, dy = d.y - (by - 10);
                 EXPECT_EQ(dx, std::floor(dx));
                 EXPECT_EQ(dy, std::floor(dy));
@@ -523,7 +523,7 @@ TEST(Debris, IsThrownThenFalls) {
     GameRun run("Men_", 22);
     std::set<std::pair<long, long>> landings;
     for (int i = 0; i < 60; ++i) {
-        auto& d = run.eng().create<run::PartePadre>(240, 400);
+        auto& d = run.eng().create<shared::PartePadre>(240, 400);
         EXPECT_EQ(d.gravity, 1);
         const engine::Handle h = d.handle();
         for (int f = 0; f < 30 && run.eng().get(h)->on_path(); ++f) run.step();
@@ -539,7 +539,7 @@ TEST(Debris, IsThrownThenFalls) {
 }
 
 TEST(Debris, BothKindsComeToRestOnThePlanetsGround) {
-    for (std::string_view kind : {run::PartePadre::kKind, run::BloqueDestruido::kKind}) {
+    for (std::string_view kind : {shared::PartePadre::kKind, shared::BloqueDestruido::kKind}) {
         SCOPED_TRACE(kind);
         RunScene run(23);
         engine::Entity* d = run.eng().create(kind, 240, 250);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/game.hpp"
-#include "platform/headless/runner.hpp"
+#include "app/headless/runner.hpp"
 #include "platform/store/ini.hpp"
 #include "platform/store/storage.hpp"
 

@@ -10,7 +10,7 @@
 #include "platform/render/png.hpp"
 #include "platform/store/base64.hpp"
 #include "platform/store/storage.hpp"
-#include "run/personaje.hpp"
+#include "run/player/personaje.hpp"
 #include "run/world.hpp"
 
 namespace {

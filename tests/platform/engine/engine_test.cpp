@@ -5,9 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "game/ctx.hpp"
 #include "platform/engine/engine.hpp"
-#include "platform/store/storage.hpp"
+
+// The engine only passes its context on to the hooks; these tests bring a small one of their
+// own, so they build without the game.
+namespace orb {
+struct Ctx {
+    engine::Engine* engine = nullptr;
+    engine::Engine& eng() { return *engine; }
+    const engine::Engine& eng() const { return *engine; }
+};
+}  // namespace orb
 
 namespace orb::engine {
 namespace {
@@ -84,8 +92,7 @@ public:
 class EngineTest : public ::testing::Test {
 protected:
     EngineTest()
-        : save(storage), ctx(save, device, games, nullptr, 7),
-          eng(kinds(), {"one", "two", "three"}, ctx) {
+        : eng(kinds(), {"one", "two", "three"}, ctx) {
         ctx.engine = &eng;
         g_log.clear();
         eng.start_scene("one");
@@ -104,10 +111,6 @@ protected:
     static InputEvent press(double x, double y) { return {InputEvent::Type::Press, x, y}; }
     static InputEvent release(double x, double y) { return {InputEvent::Type::Release, x, y}; }
 
-    store::MemoryStorage storage;
-    state::SaveFile save;
-    platform::RecordingDevice device;
-    services::OfflineGamesService games;
     Ctx ctx;
     Engine eng;
 };

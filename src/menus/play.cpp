@@ -1,0 +1,19 @@
+#include "menus/play.hpp"
+
+namespace orb::menus {
+
+void Play::on_create(Ctx&) {
+    set_sprite(kKind);
+    frame_speed = 0;
+    depth = kButtonDepth;
+}
+
+void Play::on_press(Ctx&, double, double) {
+    if (frame_index() == 1) frame = 0;
+}
+
+void Play::on_global_release(Ctx&, double, double) {
+    if (frame_index() == 0) frame = 1;
+}
+
+}  // namespace orb::menus

@@ -1,0 +1,29 @@
+#include "run/blocks/a_esquivar_5.hpp"
+
+#include "context/ctx.hpp"
+#include "run/world.hpp"
+#include "run/blocks/block_motion.hpp"
+
+namespace orb::run {
+
+void AEsquivar5::on_create(Ctx& c) {
+    set_sprite("a_esquivar_3");  // the omniblock's shimmer
+    frame_speed = 0.3;
+    depth = 25;
+    numero = static_cast<int>(c.rng.whole(0, 2));
+    frame = numero;
+    if (c.st.poder == 4) {
+        const int w = planet_colour(c);
+        if (w >= 0) frame = w;
+    }
+    vcamino = approach_speed(c);
+    // It circles the planet, crossing the animal's spot on every lap, until it is caught.
+    follow_path("orbita_mayor", vcamino, true, engine::PathEnd::Restart);
+}
+
+void AEsquivar5::on_step(Ctx& c) {
+    angle += 13;
+    if (c.st.poder == 2) home_in(c, *this);
+}
+
+}  // namespace orb::run

@@ -1,0 +1,19 @@
+#include "run/end/dibujar_puntaje_max.hpp"
+
+#include "context/ctx.hpp"
+#include "run/end/layout.hpp"
+#include "run/hud/hud_text.hpp"
+
+namespace orb::run {
+
+void DibujarPuntajeMax::on_create(Ctx& c) {
+    depth = kGameOverTextDepth;
+    // The best score already counts the run just ended.
+    linea = (state::english_first(c.st) ? "Max Score= " : "Puntaje máximo= ") + whole_number(c.st.maxpuntos);
+}
+
+void DibujarPuntajeMax::on_draw(Ctx&, engine::Painter& p) {
+    p.text("fuente_4", x, y, linea, render::Align::Center, kTextWhite, 1);
+}
+
+}  // namespace orb::run

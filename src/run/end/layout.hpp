@@ -1,0 +1,16 @@
+// Where the game-over controls and texts of the end of a run stand.
+#pragma once
+
+#include "platform/engine/engine.hpp"
+
+namespace orb::run {
+
+// Where the game-over buttons stand (their left edge is the view's).
+inline constexpr double kMenuButtonY = 640;
+inline constexpr double kAnimalsButtonY = 720;
+
+// The game-over texts sit over everything the run leaves on screen, the buttons included.
+inline constexpr int kGameOverTextDepth = -60;
+
+
+}  // namespace orb::run

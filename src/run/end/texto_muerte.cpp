@@ -1,0 +1,34 @@
+#include "run/end/texto_muerte.hpp"
+
+#include "context/ctx.hpp"
+#include "run/end/layout.hpp"
+#include "run/hud/hud_text.hpp"
+
+namespace orb::run {
+
+namespace {
+
+constexpr double kBelowButton = 15;
+
+// The label's line follows its button; where the button is missing, where it would stand.
+double label_top(Ctx& c, std::string_view button, double fallback_y) {
+    const engine::Entity* b = c.eng().first(button);
+    return (b ? b->y : fallback_y) + kBelowButton;
+}
+
+}  // namespace
+
+void TextoMuerte::on_create(Ctx&) { depth = kGameOverTextDepth; }
+
+void TextoMuerte::on_draw(Ctx& c, engine::Painter& p) {
+    const bool es = state::spanish_first(c.st);
+    menu = es ? "Menú" : "Main Menu";
+    animales = es ? "Animales" : "Animals";
+    const double middle = c.eng().view_x + engine::Engine::kViewWidth / 2;
+    p.text("fuente_3", middle, label_top(c, "goto_menu", kMenuButtonY), menu, render::Align::Center,
+           kTextWhite, 1);
+    p.text("fuente_3", middle, label_top(c, "selectpersonaje", kAnimalsButtonY), animales,
+           render::Align::Center, kTextWhite, 1);
+}
+
+}  // namespace orb::run

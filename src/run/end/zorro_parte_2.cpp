@@ -1,0 +1,202 @@
+#include "run/end/zorro_parte_2.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "animals/catalogue.hpp"
+#include "context/ctx.hpp"
+#include "run/blocks/a_esquivar_4.hpp"
+#include "run/end/layout.hpp"
+#include "run/world.hpp"
+
+namespace orb::run {
+
+namespace {
+
+// One cash-in batch: the counter it takes from, how many pixels make an omniblock, the
+// colour of the flying pixel, and where it leaves from (its counter's icon in the panel).
+struct Batch {
+    double state::GameState::*count;
+    double size;
+    int colour;
+    double y;
+};
+
+// In the order a beat takes them.
+constexpr std::array<Batch, 4> kBatches{{
+    {&state::GameState::pnegro, 4, 3, 200},
+    {&state::GameState::projo, 8, 2, 150},
+    {&state::GameState::pazul, 8, 0, 50},
+    {&state::GameState::pamarillo, 8, 1, 100},
+}};
+constexpr double kBatchX = 50;
+
+constexpr std::array<std::string_view, 4> kPowerButtons{"poder_1", "poder_2", "poder_3", "poder_4"};
+
+// What the run shows that has no place on the game-over screen.
+constexpr std::array<std::string_view, 9> kRunControls{
+    "omnib",      "dibujar_pixeles2", "dibujar_pixeles", "dibujarnivel", "dibujar_textopoder",
+    "icopoderes", "fondo_textocolor", "sonido",          "barra_carga"};
+
+// The unlocks earned by games played, this run's score and the level, straight from the
+// catalogue's thresholds. Each row that holds is written and its achievement unlocked again,
+// every time, through the death's one access to the file.
+void apply_unlocks(Ctx& c, state::SaveFile::Access& f) {
+    const state::GameState& s = c.st;
+    for (int n = 1; n <= animals::kAnimalCount; ++n) {
+        const animals::Animal& a = animals::animal(n);
+        double value = 0;
+        switch (a.unlock) {
+            case animals::Unlock::GamesPlayed: value = s.partidas; break;
+            case animals::Unlock::Score: value = s.puntos; break;
+            case animals::Unlock::Level: value = s.nivel; break;
+            default: continue;
+        }
+        if (value < a.threshold) continue;
+        f.write_plain("desbloqueado", std::to_string(n), 1);
+        c.games.unlock_achievement("logro_animal_" + std::to_string(n));
+    }
+}
+
+// The death's pass over the save file, in one access.
+void book_save(Ctx& c) {
+    state::GameState& s = c.st;
+    auto f = c.save.open();
+    f.write_encoded("kova", "muertes", f.read_encoded("kova", "muertes", "MA==") + 1);
+    // A glitch block may have changed the animal during the run; the next run plays it.
+    f.write_encoded("kova", "personaje", s.personaje);
+    apply_unlocks(c, f);
+    if (s.puntos > s.maxpuntos) {
+        s.maxpuntos = s.puntos;
+        f.write_encoded("puntos", "max", s.maxpuntos);
+    }
+    f.write_encoded("kova", "totalpuntos", s.totalpuntos);
+    f.write_encoded("pixeles", "omni", s.pomni);
+}
+
+// Whether omniblocks are still on their way: a pixel in flight, or a full batch that the
+// next beat will send. The controls wait for them, so the omniblock icon is never taken away
+// under a pixel flying to it and no cashed pixel is lost.
+bool cash_in_under_way(Ctx& c) {
+    if (c.eng().exists("sumaromni")) return true;
+    return std::any_of(kBatches.begin(), kBatches.end(),
+                       [&](const Batch& b) { return c.st.*b.count >= b.size; });
+}
+
+}  // namespace
+
+int ZorroParte2::beat_length(double puntos) {
+    const double n = puntos < 2000 ? puntos * 0.002 : 4;
+    // Nearest whole frame; never below one frame, and never longer than the wait for the
+    // controls (a very negative score would otherwise stretch it without end).
+    const double frames = std::round(5 - n);
+    return static_cast<int>(std::clamp(frames, 1.0, static_cast<double>(kControlsDelay)));
+}
+
+void ZorroParte2::on_create(Ctx& c) {
+    state::GameState& s = c.st;
+    frame = 0;
+    frame_speed = 0;
+    endgame = false;
+    timer[kBeatTimer] = kFirstBeat;
+
+    c.play("explosion");
+    c.games.submit_score("record_omni", s.pomni);
+    s.totalpuntos += s.puntos;
+
+    sprite = animals::art(animals::clamp_number(s.personaje), animals::Role::MainRemains);
+    c.eng().destroy_all("volver");
+    if (World* w = c.eng().first<World>()) w->angle = 0;
+    throw_up(c, 6);
+
+    book_save(c);
+
+    for (std::string_view b : kPowerButtons)
+        for (engine::Entity* e : c.eng().all(b)) e->frame = 2;
+
+    // The drops fall on past the planet, up or down; the other blocks keep their ways.
+    for (AEsquivar4* d : c.eng().all<AEsquivar4>()) {
+        d->end_path();
+        d->vspeed = c.rng.whole(0, 1) == 0 ? 8 : -8;
+    }
+}
+
+void ZorroParte2::on_step(Ctx&) {
+    if (!endgame) {
+        timer[kControlsTimer] = kControlsDelay;
+        endgame = true;
+    }
+}
+
+void ZorroParte2::on_timer(Ctx& c, int n) {
+    if (n == kBeatTimer) {
+        cash_in_beat(c);
+    } else if (n == kControlsTimer && !controles) {
+        if (cash_in_under_way(c))
+            timer[kControlsTimer] = 1;  // look again next frame; an arrival sets the full wait
+        else
+            show_controls(c);
+    }
+}
+
+void ZorroParte2::cash_in_beat(Ctx& c) {
+    state::GameState& s = c.st;
+    const bool any = std::any_of(kBatches.begin(), kBatches.end(),
+                                 [&](const Batch& b) { return s.*b.count > 0; });
+    if (!any) return;  // the cash-in is over
+    timer[kBeatTimer] = beat_length(s.puntos);
+    for (const Batch& b : kBatches) {
+        if (s.*b.count < b.size) continue;
+        s.*b.count -= b.size;
+        s.pc = b.colour;
+        c.eng().create("sumaromni", kBatchX, b.y);
+    }
+}
+
+void ZorroParte2::show_controls(Ctx& c) {
+    controles = true;
+    state::GameState& s = c.st;
+    engine::Engine& eng = c.eng();
+    const double left = eng.view_x;
+    const double middle = eng.view_x + engine::Engine::kViewWidth / 2;
+
+    eng.create("goto_menu", left, kMenuButtonY);
+    eng.create("selectpersonaje", left, kAnimalsButtonY);
+    eng.create("touch", 225, 120);
+    eng.create("dibujartextointer", middle, 40);
+    eng.create("dibujar_puntaje_max", middle, 270);
+    eng.create("texto_muerte", left + 40, kMenuButtonY);
+
+    {
+        auto f = c.save.open();
+        f.write_encoded("kova", "totalpuntos", s.totalpuntos);
+        f.write_encoded("pixeles", "omni", s.pomni);
+        f.write_encoded("pixeles", "azul", s.pazul);
+        f.write_encoded("pixeles", "amarillo", s.pamarillo);
+        f.write_encoded("pixeles", "rojo", s.projo);
+        f.write_encoded("pixeles", "negro", s.pnegro);
+    }
+    c.games.submit_score("record_puntos", s.puntos);
+
+    for (std::string_view k : kRunControls) eng.destroy_all(k);
+}
+
+void ZorroParte2::on_global_release(Ctx& c, double px, double py) {
+    engine::Engine& eng = c.eng();
+    if (eng.scene() != "r_inicio" || !eng.exists("goto_menu")) return;
+    if (eng.at_point(px, py, "goto_menu") || eng.at_point(px, py, "selectpersonaje")) return;
+    state::GameState& s = c.st;
+    {
+        // Counted on from the file, which every start of a run writes, not from memory.
+        auto f = c.save.open();
+        s.partidas = f.read_encoded("kova", "tp", "MA==") + 1;
+        c.games.submit_score("record_partidas", s.partidas);
+        f.write_encoded("kova", "tp", s.partidas);
+    }
+    s.puntos = 0;
+    eng.restart_scene();
+}
+
+}  // namespace orb::run

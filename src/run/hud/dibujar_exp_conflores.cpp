@@ -1,0 +1,24 @@
+#include "run/hud/dibujar_exp_conflores.hpp"
+
+#include "context/ctx.hpp"
+#include "run/hud/hud_text.hpp"
+
+namespace orb::run {
+
+void DibujarExpConflores::on_create(Ctx&) {
+    depth = kFloatingTextDepth;
+    flower_ = assets::sprite("margarita");
+    // Off to the right, clear of the gain texts of the same moment.
+    start_life(100, 0);
+}
+
+void DibujarExpConflores::on_draw(Ctx& c, engine::Painter& p) {
+    const double a = draw_alpha();
+    const double fy = y + 38;
+    p.sprite(flower_, 0, x + 10, fy, 1, 1, 0, a);
+    linea = "EXP x" + whole_number(c.st.lvlexp);
+    const double top = flower_ ? text_top_for_middle("fuente2", sprite_middle(flower_, fy)) : y;
+    p.text("fuente2", x - 20, top, linea, render::Align::Right, kTextWhite, a);
+}
+
+}  // namespace orb::run

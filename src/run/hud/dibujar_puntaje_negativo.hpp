@@ -1,0 +1,19 @@
+// The floating red loss text `dibujar_puntaje_negativo`: "-" and the amount just lost.
+#pragma once
+
+#include "run/hud/floating_text.hpp"
+
+namespace orb::run {
+
+class DibujarPuntajeNegativo final : public FloatingText {
+public:
+    static constexpr std::string_view kKind = "dibujar_puntaje_negativo";
+    DibujarPuntajeNegativo() : FloatingText(kKind) {}
+
+    double po = 0;  // the amount, copied at creation
+
+    void on_create(Ctx& c) override;
+    void on_draw(Ctx& c, engine::Painter& p) override;
+};
+
+}  // namespace orb::run

@@ -1,0 +1,56 @@
+#include "run/hud/texto.hpp"
+
+#include <utility>
+
+#include "context/ctx.hpp"
+#include "run/hud/hud_text.hpp"
+#include "run/world.hpp"
+
+namespace orb::run {
+
+namespace {
+
+constexpr render::Color kRim = render::Color::hex(0x10142A);
+
+// The planet can be as light as the yellow disc, so text on it gets a dark rim of one art
+// pixel on every side besides the face's own shadow.
+void rimmed_text(engine::Painter& p, std::string_view font, double x, double y, std::string_view s) {
+    const assets::FontRole* role = assets::font(font);
+    const double u = role ? role->scale : 1;
+    for (const auto& [dx, dy] : {std::pair{-u, 0.0}, {u, 0.0}, {0.0, -u}, {0.0, u}})
+        p.text(font, x + dx, y + dy, s, render::Align::Center, kRim, 0.8);
+    p.text(font, x, y, s, render::Align::Center, kTextWhite, 1);
+}
+
+}  // namespace
+
+void Texto::on_create(Ctx&) { depth = kHudDepth; }
+
+void Texto::on_draw(Ctx& c, engine::Painter& p) {
+    const state::GameState& s = c.st;
+    const bool es = state::spanish_first(s);
+    const World* w = c.eng().first<World>();
+    const double cx = w ? w->x : x;
+    const double cy = w ? w->y : y;
+
+    multiplicador.clear();
+    if (s.puntos != 0) {
+        linea = whole_number(s.puntos);
+        const bool big = s.puntos > 999;
+        fuente = big ? "fuente6" : "fuente";
+        arriba = big ? 40 : 80;
+        if (s.lvlexp > 1) multiplicador = "x" + whole_number(s.lvlexp);
+    } else {
+        if (c.eng().exists("personaje"))
+            linea = es ? "¡Hola!" : "Hi!";
+        else
+            linea = es ? "Adiós" : "Bye";
+        fuente = "fuente6";
+        arriba = 40;
+    }
+
+    rimmed_text(p, fuente, cx, cy - arriba, linea);
+    if (!multiplicador.empty()) rimmed_text(p, "fuente_3", cx, cy + 50, multiplicador);
+}
+
+}  // namespace orb::run

@@ -1,0 +1,277 @@
+#include "run/player/personaje.hpp"
+
+#include <array>
+
+#include "animals/catalogue.hpp"
+#include "context/ctx.hpp"
+#include "run/blocks/a_esquivar.hpp"
+#include "run/blocks/a_esquivar_2.hpp"
+#include "run/blocks/a_esquivar_8.hpp"
+#include "run/outline.hpp"
+#include "run/rules.hpp"
+#include "run/world.hpp"
+
+namespace orb::run {
+
+namespace {
+
+constexpr std::array<std::string_view, 13> kTouches{
+    "bloque",       "bloque_movible", "a_esquivar",   "a_esquivar_2", "a_esquivar_3",
+    "a_esquivar_4", "a_esquivar_5",   "a_esquivar_6", "a_esquivar_7", "a_esquivar_8",
+    "a_glitch",     "margarita",      "margarita_2"};
+
+// A press on one of these never makes the animal jump.
+constexpr std::array<std::string_view, 9> kNoJumpButtons{
+    "sonido", "poder_1", "poder_2", "poder_3", "poder_4", "conf", "goto_shop", "achievements", "leaderboards"};
+
+// In the main menu a press on one of these leaves the menu in place.
+constexpr std::array<std::string_view, 6> kMenuButtons{"leaderboards", "achievements", "salir",
+                                                       "conf",         "goto_shop",    "login"};
+
+// What the main menu takes away when a run begins.
+constexpr std::array<std::string_view, 9> kMenuParts{"leaderboards", "achievements", "goto_shop",
+                                                     "conf",         "login",        "salir",
+                                                     "logoingame",   "touch",        "bloque_movible"};
+
+constexpr render::Color kOutline[4] = {render::Color::hex(0x4C4CF6), render::Color::hex(0xEBED84),
+                                       render::Color::hex(0xED4652), render::Color::hex(0x525252)};
+constexpr render::Color kNoPlanetOutline = render::Color::hex(0x525252);
+
+int animal_number(Ctx& c) { return animals::clamp_number(c.st.personaje); }
+
+double walk_speed(int number) { return animals::animal(number).frame_speed; }
+
+// The levels in use of the four powers during a run, from the player level.
+void set_power_levels(state::GameState& s) {
+    s.poderact1 = s.poderact2 = s.poderact3 = s.poderact4 = 1;
+    if (s.nivel >= 10) s.poderact2 = s.poderact3 = s.poderact4 = 2;
+    if (s.nivel >= 20) {
+        s.poderact1 = 2;
+        s.poderact2 = s.poderact3 = s.poderact4 = 3;
+    }
+    if (s.nivel >= 30) s.poderact2 = s.poderact3 = s.poderact4 = 4;
+    if (s.nivel >= 40) {
+        s.poderact1 = 3;
+        s.poderact2 = s.poderact3 = s.poderact4 = 5;
+    }
+}
+
+}  // namespace
+
+void Personaje::on_create(Ctx& c) {
+    state::GameState& s = c.st;
+    damaged = false;
+    s.poder = 0;
+    p1 = false;
+    s.pb = "0";
+    s.pc = 0;
+    s.pazul = s.pamarillo = s.projo = s.pnegro = 0;
+    py = 0;
+    tpy = 0;
+    audio_golpe = 0;
+    sprite = animals::art(1, animals::Role::Walk);
+
+    const long long alien_draw = c.rng.whole(0, 1000);
+    s.lvlexp = 1;
+    if (c.eng().scene() == "r_inicio" && alien_draw == 1) c.eng().create("alien_random_1", -10, 620);
+
+    mover = false;
+    caidar = false;
+
+    for (const char* b : {"poder_1", "poder_2", "poder_3", "poder_4"})
+        for (engine::Entity* e : c.eng().all(b)) e->frame = 2;
+
+    {
+        auto f = c.save.open();
+        // A selection outside the catalogue (a damaged save) plays the fox.
+        s.personaje = animals::clamp_number(f.read_encoded("kova", "personaje", "MQ=="));
+        s.maxpuntos = f.read_encoded("puntos", "max", "MQ==");
+        s.pazul = f.read_encoded("pixeles", "azul", "MA==");
+        s.pamarillo = f.read_encoded("pixeles", "amarillo", "MA==");
+        s.projo = f.read_encoded("pixeles", "rojo", "MA==");
+        s.pnegro = f.read_encoded("pixeles", "negro", "MA==");
+        s.pomni = f.read_encoded("pixeles", "omni", "MA==");
+        s.totalpuntos = f.read_encoded("kova", "totalpuntos", "MA==");
+    }
+
+    show_walk(c);
+    c.games.unlock_achievement("logro_animal_1");
+    frame_speed = walk_speed(animal_number(c));
+    gravity = 1;
+    doblesalto = 1;
+    s.puntos = 0;
+    s.po = 0;
+    guard = false;
+    set_power_levels(s);
+}
+
+void Personaje::show_walk(Ctx& c) { sprite = animals::art(animal_number(c), animals::Role::Walk); }
+
+bool Personaje::press_on_any(Ctx& c, double px, double py_, std::span<const std::string_view> kinds) const {
+    const auto shape = bbox_at(px, py_);
+    if (!shape) return false;
+    for (std::string_view k : kinds)
+        if (c.eng().overlapping(*shape, k, this)) return true;
+    return false;
+}
+
+void Personaje::on_global_press(Ctx& c, double px, double press_y) {
+    py = press_y;
+    timer[1] = 1;
+    tpy = 0;
+
+    if (doblesalto < 2 && !press_on_any(c, px, press_y, kNoJumpButtons)) {
+        c.play("salto");
+        ++doblesalto;
+        vspeed = -12;
+        const int n = animal_number(c);
+        if (!animals::walks_in_the_air(n)) {
+            sprite = animals::art(n, animals::Role::Rising);
+            frame_speed = 0;
+        }
+    }
+
+    if (c.eng().scene() == "Men_" && !press_on_any(c, px, press_y, kMenuButtons)) {
+        for (std::string_view k : kMenuParts) c.eng().destroy_all(k);
+    }
+}
+
+void Personaje::start_fast_drop() {
+    vspeed = 0;
+    gravity = 5;
+    caidar = true;
+}
+
+void Personaje::on_global_release(Ctx&, double, double release_y) {
+    if (release_y > py && tpy == 0) start_fast_drop();
+}
+
+void Personaje::on_timer(Ctx& c, int n) {
+    switch (n) {
+        case 1:  // one frame after a press: a finger already lower is a swipe down
+            if (c.eng().pointer_y() > py) {
+                tpy = 1;
+                start_fast_drop();
+            }
+            break;
+        case 2:  // the shake after a fast drop is over
+            mover = false;
+            caidar = false;
+            c.eng().view_y = 0;
+            break;
+        case 3:  // two frames after a landing from the air: the planet takes a new colour
+            if (World* w = c.eng().first<World>()) {
+                int next;
+                do {
+                    next = static_cast<int>(c.rng.whole(0, 3));
+                } while (next == w->colour());
+                w->set_colour(next);
+            }
+            if (engine::Entity* client = c.eng().first("cliente")) client->timer[1] = 1;
+            break;
+        case 5:  // the blink
+            alpha = alpha == 1 ? 0.5 : 1;
+            --cont;
+            if (cont >= 1) {
+                damaged = true;
+                timer[5] = 8;
+            } else {
+                // The blink is over: the hit sound is armed again and the power ends. (Power 1's
+                // further charges are counted by the powers' countdown, which keeps the power
+                // going itself.)
+                audio_golpe = 0;
+                damaged = false;
+                c.eng().destroy_all("dibujar_textopoder");
+                c.st.poder = 0;
+                alpha = 1;
+                for (engine::Entity* icon : c.eng().all("icopoderes")) icon->visible = false;
+            }
+            break;
+        default: break;
+    }
+}
+
+void Personaje::on_step(Ctx& c) {
+    engine::Engine& eng = c.eng();
+    eng.view_x = x - engine::Engine::kViewWidth / 2;
+    eng.view_y = 0;
+    if (vspeed > 0 && doblesalto > 0) {
+        const int n = animal_number(c);
+        if (!animals::walks_in_the_air(n)) {
+            sprite = animals::art(n, animals::Role::Falling);
+            frame_speed = 0;
+        }
+    }
+    if (mover) eng.view_y = c.fx.real(-12, 12);
+}
+
+std::span<const std::string_view> Personaje::collides_with() const { return kTouches; }
+
+void Personaje::on_collision(Ctx& c, engine::Entity& other) {
+    if (other.is("bloque") || other.is("bloque_movible")) {
+        if (vspeed > 0) land(c);
+        return;
+    }
+    touch(c, *this, other);
+}
+
+void Personaje::land(Ctx& c) {
+    if (c.st.poder == 4) {
+        const int pc = planet_colour(c);
+        for (AEsquivar* b : c.eng().all<AEsquivar>()) b->frame = pc;
+        for (AEsquivar2* b : c.eng().all<AEsquivar2>()) b->frame = pc;
+        for (AEsquivar8* b : c.eng().all<AEsquivar8>()) {
+            b->frame = 4 * pc;
+            (pc == 0 ? b->azul : pc == 1 ? b->amarillo : pc == 2 ? b->rojo : b->negro) = 2;
+        }
+    }
+    const int n = animal_number(c);
+    frame_speed = walk_speed(n);
+    if (doblesalto > 0) {
+        c.play("caida");
+        if (c.eng().scene() != "Men_" && caidar) {
+            mover = true;
+            timer[2] = 6;
+        }
+        timer[3] = 2;
+        doblesalto = 0;
+        gravity = 1;
+    }
+    show_walk(c);
+    vspeed = 0;
+}
+
+void Personaje::on_outside_view(Ctx& c) {
+    if (c.eng().scene() != "Men_") return;
+    if (!guard) {
+        guard = true;
+        auto f = c.save.open();
+        c.st.partidas = f.read_encoded("kova", "tp", "MA==") + 1;
+        f.write_encoded("kova", "tp", c.st.partidas);
+        c.games.submit_score("record_partidas", c.st.partidas);
+    }
+    c.eng().goto_scene("r_inicio");
+}
+
+void Personaje::on_destroy(Ctx& c) {
+    // The view is the animal's: a shake cut short by the death must not leave it offset.
+    if (mover) c.eng().view_y = 0;
+}
+
+void Personaje::on_key(Ctx& c, engine::Key k) {
+    switch (k) {
+        case engine::Key::Left: c.eng().goto_scene("Servidor"); break;
+        case engine::Key::Enter: c.eng().goto_scene("Cliente"); break;
+        case engine::Key::Back:
+            if (c.eng().scene() == "Men_" && c.quit) c.quit();
+            break;
+    }
+}
+
+void Personaje::on_draw(Ctx& c, engine::Painter& p) {
+    const World* w = c.eng().first<World>();
+    const render::Color outline = w ? kOutline[w->colour() & 3] : kNoPlanetOutline;
+    draw_outlined(p, *this, outline, false);
+}
+
+}  // namespace orb::run

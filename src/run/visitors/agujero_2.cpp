@@ -1,0 +1,13 @@
+#include "run/visitors/agujero_2.hpp"
+
+namespace orb::run {
+
+void Agujero2::on_create(Ctx&) {
+    set_sprite("agujero_2");
+    alpha = 0.7;
+    depth = 27;
+}
+
+void Agujero2::on_step(Ctx&) { angle += 2; }
+
+}  // namespace orb::run

@@ -1,0 +1,19 @@
+#include "run/visitors/alien_random_1.hpp"
+
+#include "context/ctx.hpp"
+#include "run/outline.hpp"
+
+namespace orb::run {
+
+void AlienRandom1::on_create(Ctx& c) {
+    set_sprite("alien_random_1");
+    follow_path("camino_alien", 1, false, engine::PathEnd::Stop);
+    // Unlocked at once: the run may end before the alien is even seen.
+    c.games.unlock_achievement("logro_animal_38");
+    c.save.open().write_plain("desbloqueado", "38", 1);
+    frame_speed = 0.1;
+}
+
+void AlienRandom1::on_draw(Ctx&, engine::Painter& p) { draw_outlined(p, *this, kWhite, true); }
+
+}  // namespace orb::run

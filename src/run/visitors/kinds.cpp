@@ -1,0 +1,22 @@
+#include "run/kinds.hpp"
+#include "run/visitors/agujero.hpp"
+#include "run/visitors/agujero_2.hpp"
+#include "run/visitors/agujero_3.hpp"
+#include "run/visitors/alien_random_1.hpp"
+#include "run/visitors/cohete.hpp"
+#include "run/visitors/margarita.hpp"
+#include "run/visitors/margarita_2.hpp"
+
+namespace orb::run {
+
+void add_visitor_kinds(engine::KindTable& t) {
+    t.add<Cohete>();
+    t.add<Margarita>();
+    t.add<Margarita2>();
+    t.add<AlienRandom1>();
+    t.add<Agujero>();
+    t.add<Agujero2>();
+    t.add<Agujero3>();
+}
+
+}  // namespace orb::run

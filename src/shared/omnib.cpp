@@ -1,0 +1,15 @@
+#include "shared/omnib.hpp"
+
+#include "context/ctx.hpp"
+#include "run/hud/hud_text.hpp"
+
+namespace orb::shared {
+
+void Omnib::on_create(Ctx& c) {
+    // The exchange screen shows its own omniblock picture.
+    set_sprite(c.eng().scene() == "omni_room" ? "omnib_2" : "a_esquivar_3");
+    frame_speed = 0.3;
+    depth = run::kHudDepth;
+}
+
+}  // namespace orb::shared
