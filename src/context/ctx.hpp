@@ -24,6 +24,9 @@ struct Ctx {
           fx(seed ^ 0xF00DF00DF00DF00Dull), seed_base(seed) {}
 
     engine::Engine& eng() { return *engine; }
+    // What draw hooks get: they see the game but cannot change it, nor step the rules'
+    // generator (only `fx`, whose draws never change a replay).
+    const engine::Engine& eng() const { return *engine; }
 
     // Plays a sound effect once, only while the sound setting is on.
     void play(std::string_view sound) {
@@ -48,7 +51,7 @@ struct Ctx {
     services::GamesService& games;
     audio::Mixer* mixer;
     engine::Rng rng;  // every draw of the game's rules
-    engine::Rng fx;   // purely visual draws (shake); never changes a replay
+    mutable engine::Rng fx;  // purely visual draws (shake); never changes a replay
     std::uint64_t seed_base;
     std::uint64_t reseeds = 0;
 };

@@ -32,7 +32,11 @@ Game::~Game() { flush(); }
 
 void Game::step(std::span<const engine::InputEvent> input) { engine_->step_frame(input); }
 
-void Game::draw(render::Canvas& canvas) { engine_->draw(canvas); }
+void Game::draw(render::Canvas& canvas) {
+    ctx_->rng.lock(true);
+    engine_->draw(canvas);
+    ctx_->rng.lock(false);
+}
 
 void Game::frame(std::span<const engine::InputEvent> input, render::Canvas& canvas) {
     step(input);

@@ -19,7 +19,7 @@ void Flag::act(Ctx& c) {
     f.write_plain("Juego", "Idioma", language_);
 }
 
-void Flag::on_draw(Ctx&, engine::Painter& p) {
+void Flag::on_draw(const Ctx&, engine::Painter& p) const {
     p.self(*this);
     p.text("fuente2", middle_x_of(*this), y - kLabelAbove, label_, render::Align::Center);
 }

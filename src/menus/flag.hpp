@@ -13,7 +13,7 @@ public:
     Flag(std::string_view kind, int language, std::string_view label)
         : PushButton(kind, PushVariant::Plain), language_(language), label_(label) {}
 
-    void on_draw(Ctx& c, engine::Painter& p) override;
+    void on_draw(const Ctx& c, engine::Painter& p) const override;
 
 protected:
     // A first start leads into the tutorial while its flag is 0; then the language is

@@ -21,7 +21,7 @@ void Logoingame::on_create(Ctx& c) {
 
 void Logoingame::on_step(Ctx& c) { frame = look(c); }
 
-void Logoingame::on_draw(Ctx& c, engine::Painter& p) {
+void Logoingame::on_draw(const Ctx& c, engine::Painter& p) const {
     p.self(*this);
     // The English labels start with two blanks: they clear the icon on the button's left.
     if (c.games.available()) {

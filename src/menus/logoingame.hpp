@@ -13,7 +13,7 @@ public:
 
     void on_create(Ctx& c) override;
     void on_step(Ctx& c) override;
-    void on_draw(Ctx& c, engine::Painter& p) override;
+    void on_draw(const Ctx& c, engine::Painter& p) const override;
 };
 
 }  // namespace orb::menus

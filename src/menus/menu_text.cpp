@@ -18,7 +18,7 @@ std::string_view pick(const Ctx& c, std::string_view spanish, std::string_view e
     return state::spanish_first(c.st) ? spanish : english;
 }
 
-void label_each(Ctx& c, engine::Painter& p, std::string_view kind, std::string_view text,
+void label_each(const Ctx& c, engine::Painter& p, std::string_view kind, std::string_view text,
                 std::string_view font, double below) {
     const double middle = c.eng().view_x + engine::Engine::kViewWidth / 2;
     for (const engine::Entity* e : c.eng().all(kind))

@@ -25,7 +25,7 @@ std::string_view pick(const Ctx& c, std::string_view spanish, std::string_view e
 
 // Draws `text` in `font`, white, centred across the view, `below` units under the top of
 // every live entity of `kind` (nothing when there is none).
-void label_each(Ctx& c, engine::Painter& p, std::string_view kind, std::string_view text,
+void label_each(const Ctx& c, engine::Painter& p, std::string_view kind, std::string_view text,
                 std::string_view font = "fuente_3", double below = kLabelBelowTop);
 
 }  // namespace orb::menus

@@ -7,7 +7,7 @@ namespace orb::menus {
 
 void Texto2023::on_create(Ctx&) { depth = kLabelDepth; }
 
-void Texto2023::on_draw(Ctx&, engine::Painter& p) {
+void Texto2023::on_draw(const Ctx&, engine::Painter& p) const {
     p.text("fuente_4", x, y, "Kova Games - 2023", render::Align::Center);
 }
 

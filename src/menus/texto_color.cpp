@@ -38,7 +38,7 @@ render::Color TextoColor::colour(const Ctx& c) const {
     return c.st.color;
 }
 
-void TextoColor::on_draw(Ctx& c, engine::Painter& p) {
+void TextoColor::on_draw(const Ctx& c, engine::Painter& p) const {
     const engine::Entity* back = c.eng().first("fondo_textocolor");
     if (!back) return;
     p.text("fuente_3", back->x, run::text_top_for_middle("fuente_3", back->y), text(c), render::Align::Center,

@@ -18,7 +18,7 @@ public:
     int index = 4;  // 0 blue, 1 yellow, 2 red, 3 black, 4 the greeting
 
     void on_create(Ctx& c) override;
-    void on_draw(Ctx& c, engine::Painter& p) override;
+    void on_draw(const Ctx& c, engine::Painter& p) const override;
 
     // What the label shows and in which colour, for its index and the language.
     std::string_view text(const Ctx& c) const;

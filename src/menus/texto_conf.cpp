@@ -10,7 +10,7 @@ namespace orb::menus {
 
 void TextoConf::on_create(Ctx&) { depth = kLabelDepth; }
 
-void TextoConf::on_draw(Ctx& c, engine::Painter& p) {
+void TextoConf::on_draw(const Ctx& c, engine::Painter& p) const {
     const bool on = c.st.sonido;
     const std::string sound = state::spanish_first(c.st) ? std::string("Sonido: ") + (on ? "Sí" : "No")
                                                          : std::string("Sound: ") + (on ? "ON" : "OFF");

@@ -12,7 +12,7 @@ public:
     TextoConf() : Entity(kKind) {}
 
     void on_create(Ctx& c) override;
-    void on_draw(Ctx& c, engine::Painter& p) override;
+    void on_draw(const Ctx& c, engine::Painter& p) const override;
 };
 
 }  // namespace orb::menus

@@ -42,7 +42,7 @@ void TextoInicio::on_step(Ctx& c) {
     }
 }
 
-void TextoInicio::on_draw(Ctx& c, engine::Painter& p) {
+void TextoInicio::on_draw(const Ctx& c, engine::Painter& p) const {
     if (!c.eng().exists("conf")) return;
     label_each(c, p, "conf", pick(c, "Toca la pantalla", "Tap the screen"), "fuente_3", kTextBelow);
 }

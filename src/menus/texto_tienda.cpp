@@ -14,7 +14,7 @@ constexpr double kAbove = -34;  // the label's top, from the button's top: a lin
 
 void TextoTienda::on_create(Ctx&) { depth = kLabelDepth; }
 
-void TextoTienda::on_draw(Ctx& c, engine::Painter& p) {
+void TextoTienda::on_draw(const Ctx& c, engine::Painter& p) const {
     label_each(c, p, "selectpersonaje", pick(c, "Animales", "Animals"), "fuente_3", kAbove);
     label_each(c, p, "poderes", pick(c, "Poderes", "Power UPS"), "fuente_3", kAbove);
 }

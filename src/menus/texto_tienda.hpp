@@ -11,7 +11,7 @@ public:
     TextoTienda() : Entity(kKind) {}
 
     void on_create(Ctx& c) override;
-    void on_draw(Ctx& c, engine::Painter& p) override;
+    void on_draw(const Ctx& c, engine::Painter& p) const override;
 };
 
 }  // namespace orb::menus

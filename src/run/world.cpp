@@ -34,7 +34,7 @@ void World::on_key(Ctx& c, engine::Key k) {
         c.eng().goto_scene("Men_");
 }
 
-void World::on_draw(Ctx&, engine::Painter& p) {
+void World::on_draw(const Ctx&, engine::Painter& p) const {
     p.self(*this);
     // The light stays put while the disc turns, so the planet is always lit from the top-left.
     p.sprite(light_, 0, x, y, xscale, yscale, 0, alpha);

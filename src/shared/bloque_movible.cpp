@@ -24,7 +24,7 @@ void BloqueMovible::on_step(Ctx&) {
     if (x <= 0) x += kLoop;
 }
 
-void BloqueMovible::on_draw(Ctx&, engine::Painter& p) {
+void BloqueMovible::on_draw(const Ctx&, engine::Painter& p) const {
     p.self(*this);
     // A piece sliding out on the left is already coming back on the right: drawing its other
     // end there keeps the ground closed in the frames before it wraps.

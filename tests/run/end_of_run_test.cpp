@@ -729,8 +729,8 @@ TEST(EndOfRunTexts, SayTheirLinesInTheirLanguages) {
         EXPECT_EQ(run.eng().first<run::DibujarPuntajeMax>()->linea, k.max);
         EXPECT_EQ(run.st().textointer, k.tap);
         const auto& labels = *run.eng().first<run::TextoMuerte>();
-        EXPECT_EQ(labels.menu, k.menu);
-        EXPECT_EQ(labels.animales, k.animals);
+        EXPECT_EQ(labels.labels(run.ctx()).menu, k.menu);
+        EXPECT_EQ(labels.labels(run.ctx()).animales, k.animals);
     }
 }
 
@@ -757,15 +757,15 @@ TEST(EndOfRunTexts, TheTapLineBlinksWithTheTapIcon) {
         const int f = icon.frame_index();
         frames_seen.insert(f);
         if (f == 1 || f == 2) {
-            EXPECT_TRUE(line.shown) << "icon frame " << f;
+            EXPECT_TRUE(line.shown(run.ctx())) << "icon frame " << f;
         }
         if (f >= 3) {
-            EXPECT_FALSE(line.shown) << "icon frame " << f;
+            EXPECT_FALSE(line.shown(run.ctx())) << "icon frame " << f;
         }
         if (f == 0 && hidden_once) {
-            EXPECT_FALSE(line.shown) << "still resting";
+            EXPECT_FALSE(line.shown(run.ctx())) << "still resting";
         }
-        hidden_once = hidden_once || !line.shown;
+        hidden_once = hidden_once || !line.shown(run.ctx());
     }
     EXPECT_EQ(frames_seen.size(), 6u);
 }

@@ -44,7 +44,7 @@ class TutorialAnimal final : public engine::Entity {
 public:
     static constexpr std::string_view kKind = "personaje_tutorial";
     TutorialAnimal() : Entity(kKind) {}
-    void on_draw(Ctx&, engine::Painter&) override {}
+    void on_draw(const Ctx&, engine::Painter&) const override {}
 };
 
 // --- Pictures -------------------------------------------------------------------------------
@@ -130,7 +130,7 @@ TEST_P(HudScore, ShowsTheScoreOrTheGreetingInItsFontAndPlace) {
     run.st().lvlexp = 1;
     run.step();
 
-    run::Texto& t = run.texto();
+    const run::Texto::Shown t = run.texto().shown(run.ctx());
     EXPECT_EQ(t.linea, k.linea);
     EXPECT_EQ(t.fuente, k.fuente);
     EXPECT_EQ(t.arriba, k.arriba);
@@ -138,7 +138,7 @@ TEST_P(HudScore, ShowsTheScoreOrTheGreetingInItsFontAndPlace) {
 
     // On the picture: centred on the planet, in the cell of its font at its height.
     const run::World& w = *run.eng().first<run::World>();
-    const Area a = drawn_area(run, t);
+    const Area a = drawn_area(run, run.texto());
     expect_in_cell(a, k.fuente, w.y - k.arriba);
     EXPECT_NEAR(a.mid_x(), w.x, 2 * scale_of(k.fuente));
 }
@@ -192,7 +192,7 @@ TEST_P(HudMultiplier, ShowsOnlyWithAScoreAndAMultiplierAboveOne) {
     run.st().puntos = k.puntos;
     run.st().lvlexp = k.lvlexp;
     run.step();
-    EXPECT_EQ(run.texto().multiplicador, k.shown);
+    EXPECT_EQ(run.texto().shown(run.ctx()).multiplicador, k.shown);
 
     // The picture with this multiplier against the same score at x1: the difference is the
     // multiplier line, 50 below the planet's centre, or nothing.
@@ -227,7 +227,7 @@ TEST_P(HudOmniCount, ShortensLargeBalances) {
     QuietRun run;
     run.st().pomni = GetParam().pomni;
     run.step();
-    EXPECT_EQ(run.eng().first<run::DibujarPixeles2>()->linea, GetParam().shown);
+    EXPECT_EQ(run.eng().first<run::DibujarPixeles2>()->shown(run.ctx()).linea, GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HudOmniCount,
@@ -253,8 +253,8 @@ TEST_P(HudOmniPlace, UsesTheScenesFontAndOffset) {
     auto& count = run.eng().create<run::DibujarPixeles2>(300, 200);
     run.st().pomni = 42;
     run.step();
-    EXPECT_EQ(count.fuente, k.fuente);
-    EXPECT_EQ(count.debajo, k.debajo);
+    EXPECT_EQ(count.shown(run.ctx()).fuente, k.fuente);
+    EXPECT_EQ(count.shown(run.ctx()).debajo, k.debajo);
     const Area a = drawn_area(run, count);
     expect_in_cell(a, k.fuente, 200 + k.debajo);
     EXPECT_NEAR(a.mid_x(), 300, 2 * scale_of(k.fuente));
@@ -292,13 +292,13 @@ TEST(HudLabels, LevelLabelAndPixelPanelFollowTheStateAndLanguage) {
         run.st().projo = -4;
         run.st().pnegro = 0;
         picture(run);
-        EXPECT_EQ(run.eng().first<run::Dibujarnivel>()->linea,
+        EXPECT_EQ(run.eng().first<run::Dibujarnivel>()->linea(run.ctx()),
                   idiomas == 1 ? "Nivel: 17" : "Level: 17");
         const auto& panel = *run.eng().first<run::DibujarPixeles>();
-        EXPECT_EQ(panel.lineas[0], "  12");
-        EXPECT_EQ(panel.lineas[1], "  1234");
-        EXPECT_EQ(panel.lineas[2], "  -4");
-        EXPECT_EQ(panel.lineas[3], "  0");
+        EXPECT_EQ(panel.lineas(run.ctx())[0], "  12");
+        EXPECT_EQ(panel.lineas(run.ctx())[1], "  1234");
+        EXPECT_EQ(panel.lineas(run.ctx())[2], "  -4");
+        EXPECT_EQ(panel.lineas(run.ctx())[3], "  0");
     }
 }
 
@@ -429,8 +429,8 @@ TEST(HudFloatingText, GainAndLossCopyTheirAmountAndShowItInTheirColour) {
     // Fresh texts are fully opaque, so their ink is pure white or pure red.
     const render::Color white{255, 255, 255, 255}, red{255, 0, 0, 255};
     const render::Canvas pic = picture(run);
-    EXPECT_EQ(gain.linea, "+4");
-    EXPECT_EQ(loss.linea, "-4");
+    EXPECT_EQ(gain.linea(run.ctx()), "+4");
+    EXPECT_EQ(loss.linea(run.ctx()), "-4");
     const Area g = drawn_area(run, gain);
     const Area l = drawn_area(run, loss);
     ASSERT_FALSE(g.empty());
@@ -463,8 +463,8 @@ TEST(HudFloatingText, GainAndLossVanishWithTheAnimal) {
     run.step();
     EXPECT_TRUE(drawn_area(run, gain).empty());
     EXPECT_TRUE(drawn_area(run, loss).empty());
-    EXPECT_EQ(gain.linea, "");
-    EXPECT_EQ(loss.linea, "");
+    EXPECT_EQ(gain.linea(run.ctx()), "");
+    EXPECT_EQ(loss.linea(run.ctx()), "");
     // The boxed and flower texts are not about the animal and stay.
     EXPECT_FALSE(drawn_area(run, boxed).empty());
     EXPECT_FALSE(drawn_area(run, flower).empty());
@@ -477,7 +477,7 @@ TEST(HudFloatingText, TheTutorialsAnimalAlwaysGainsOne) {
     run.st().po = 7;
     auto& gain = run.eng().create<run::DibujarPuntaje>(240, 200);
     run.step();
-    EXPECT_EQ(gain.linea, "+1");
+    EXPECT_EQ(gain.linea(run.ctx()), "+1");
     EXPECT_FALSE(drawn_area(run, gain).empty());
 }
 
@@ -494,7 +494,7 @@ TEST(HudFloatingText, BoxedTextCopiesItsTextAndIconAtCreation) {
     run.step();
     EXPECT_EQ(boxed.pb, "+3");
     EXPECT_EQ(boxed.pc, 5);
-    EXPECT_EQ(boxed.linea, "+3");
+    EXPECT_EQ(boxed.linea(run.ctx()), "+3");
     EXPECT_NEAR(boxed.icono_frame, 4.5, 1e-9);
 
     QuietRun tutorial(3, "r_tutorial");
@@ -560,7 +560,7 @@ TEST(HudFloatingText, FlowerTextShowsTheMultiplierBesideADaisy) {
     auto& f = run.eng().create<run::DibujarExpConflores>(200, 600);
     f.end_path();
     run.step();
-    EXPECT_EQ(f.linea, "EXP x8");
+    EXPECT_EQ(f.linea(run.ctx()), "EXP x8");
     const Area a = drawn_area(run, f);
     ASSERT_FALSE(a.empty());
     // The daisy (frame 0, upright) around (x + 10, y + 38) is the right end; the text ends

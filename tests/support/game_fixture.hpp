@@ -75,6 +75,7 @@ public:
     }
 
     engine::Engine& eng() { return game->engine(); }
+    Ctx& ctx() { return game->ctx(); }
     state::GameState& st() { return game->state(); }
     std::string_view scene() { return eng().scene(); }
 

@@ -73,6 +73,6 @@ void Entity::follow_path(std::string_view name, double path_speed, bool absolute
 
 void Entity::end_path() { path_ = PathState{}; }
 
-void Entity::on_draw(Ctx&, Painter& p) { p.self(*this); }
+void Entity::on_draw(const Ctx&, Painter& p) const { p.self(*this); }
 
 }  // namespace orb::engine

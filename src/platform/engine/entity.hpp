@@ -100,7 +100,7 @@ public:
     // --- Events; defaults do nothing except on_draw, which draws the entity's sprite ---
     virtual void on_create(Ctx&) {}
     virtual void on_step(Ctx&) {}
-    virtual void on_draw(Ctx&, Painter& p);
+    virtual void on_draw(const Ctx&, Painter& p) const;
     virtual void on_destroy(Ctx&) {}
     virtual void on_timer(Ctx&, int /*n*/) {}
     // The kinds this entity wants collision events with, raised in every frame of overlap.

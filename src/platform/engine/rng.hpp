@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace orb::engine {
 
@@ -24,6 +25,7 @@ public:
     }
 
     std::uint64_t next() {
+        if (locked_) std::abort();  // a draw hook stepped the rules' generator
         const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
         const std::uint64_t t = s_[1] << 17;
         s_[2] ^= s_[0];
@@ -58,7 +60,14 @@ public:
     // In [0, 1).
     double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
 
+    // While locked (the game locks the rules' generator around drawing) any draw from it
+    // traps: drawing must never change what the rules draw. Draw hooks get a const context,
+    // so only a cast could reach it.
+    void lock(bool on) { locked_ = on; }
+    bool locked() const { return locked_; }
+
 private:
+    bool locked_ = false;
     static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
     std::uint64_t s_[4];
 };

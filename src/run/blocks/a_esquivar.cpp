@@ -32,7 +32,7 @@ void AEsquivar::on_step(Ctx& c) {
     if (c.st.poder == 2 && !tomado && home_in(c, *this) && w >= 0) frame = w;
 }
 
-void AEsquivar::on_draw(Ctx&, engine::Painter& p) { draw_outlined(p, *this, kWhite, true); }
+void AEsquivar::on_draw(const Ctx&, engine::Painter& p) const { draw_outlined(p, *this, kWhite, true); }
 
 std::span<const std::string_view> AEsquivar::collides_with() const { return bounce_targets(); }
 

@@ -16,7 +16,7 @@ public:
 
     void on_create(Ctx& c) override;
     void on_step(Ctx& c) override;
-    void on_draw(Ctx& c, engine::Painter& p) override;
+    void on_draw(const Ctx& c, engine::Painter& p) const override;
     std::span<const std::string_view> collides_with() const override;
     void on_collision(Ctx& c, engine::Entity& other) override;
     void on_outside_scene(Ctx& c) override;

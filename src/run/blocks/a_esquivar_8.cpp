@@ -54,7 +54,7 @@ void AEsquivar8::on_step(Ctx& c) {
     if (c.st.poder == 2 && !tomado && home_in(c, *this) && w >= 0) take_solid(w);
 }
 
-void AEsquivar8::on_draw(Ctx&, engine::Painter& p) { draw_outlined(p, *this, kWhite, true); }
+void AEsquivar8::on_draw(const Ctx&, engine::Painter& p) const { draw_outlined(p, *this, kWhite, true); }
 
 std::span<const std::string_view> AEsquivar8::collides_with() const { return bounce_targets(); }
 

@@ -12,7 +12,7 @@ void DibujarPuntajeMax::on_create(Ctx& c) {
     linea = (state::english_first(c.st) ? "Max Score= " : "Puntaje máximo= ") + whole_number(c.st.maxpuntos);
 }
 
-void DibujarPuntajeMax::on_draw(Ctx&, engine::Painter& p) {
+void DibujarPuntajeMax::on_draw(const Ctx&, engine::Painter& p) const {
     p.text("fuente_4", x, y, linea, render::Align::Center, kTextWhite, 1);
 }
 

@@ -15,7 +15,7 @@ public:
     std::string linea;  // the line, set at creation
 
     void on_create(Ctx& c) override;
-    void on_draw(Ctx& c, engine::Painter& p) override;
+    void on_draw(const Ctx& c, engine::Painter& p) const override;
 };
 
 }  // namespace orb::run

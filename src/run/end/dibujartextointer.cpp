@@ -11,15 +11,23 @@ void Dibujartextointer::on_create(Ctx& c) {
     c.st.textointer = state::english_first(c.st) ? " Tap the screen \nto restart" : " Toca la pantalla \npara reiniciar";
 }
 
-void Dibujartextointer::on_draw(Ctx& c, engine::Painter& p) {
-    // The tap icon's frames 0-2 tap and 3-5 rest: the line shows from 1 and hides from 3,
-    // following the frame the icon is drawn with in this same picture.
-    if (const engine::Entity* icon = c.eng().first("touch")) {
-        const int f = icon->frame_index();
-        if (f == 1) shown = true;
-        if (f == 3) shown = false;
-    }
-    if (shown) p.text("fuente_3", x, y, c.st.textointer, render::Align::Center, kTextWhite, 1);
+void Dibujartextointer::on_step(Ctx& c) {
+    if (const engine::Entity* icon = c.eng().first("touch"))
+        if (icon->frame_index() >= 3) rested = true;
+}
+
+bool Dibujartextointer::shown(const Ctx& c) const {
+    // The tap icon's frames 0-2 tap and 3-5 rest: the line shows from frame 1 and hides from
+    // frame 3 on, so it is hidden at frame 0 too once the icon has rested. Without an icon it
+    // shows.
+    const engine::Entity* icon = c.eng().first("touch");
+    if (!icon) return true;
+    const int f = icon->frame_index();
+    return f == 1 || f == 2 || (f == 0 && !rested);
+}
+
+void Dibujartextointer::on_draw(const Ctx& c, engine::Painter& p) const {
+    if (shown(c)) p.text("fuente_3", x, y, c.st.textointer, render::Align::Center, kTextWhite, 1);
 }
 
 }  // namespace orb::run

@@ -10,10 +10,15 @@ public:
     static constexpr std::string_view kKind = "dibujartextointer";
     Dibujartextointer() : Entity(kKind) {}
 
-    bool shown = true;  // the blink's half: shown with the tapping finger, hidden while it rests
+    // Whether the tap icon has shown its resting half yet: until then the line shows.
+    bool rested = false;
 
     void on_create(Ctx& c) override;
-    void on_draw(Ctx& c, engine::Painter& p) override;
+    void on_step(Ctx& c) override;
+    // Whether the line shows in the picture being drawn: with the tapping finger, not while
+    // it rests, in step with the icon's frame in that same picture.
+    bool shown(const Ctx& c) const;
+    void on_draw(const Ctx& c, engine::Painter& p) const override;
 };
 
 }  // namespace orb::run

@@ -51,7 +51,7 @@ void Sumaromni::on_step(Ctx& c) {
     if (left <= velocidad) move_towards(icon->x, icon->y, left);
 }
 
-void Sumaromni::on_draw(Ctx&, engine::Painter& p) { draw_outlined(p, *this, kWhite, true); }
+void Sumaromni::on_draw(const Ctx&, engine::Painter& p) const { draw_outlined(p, *this, kWhite, true); }
 
 std::span<const std::string_view> Sumaromni::collides_with() const { return kIcon; }
 

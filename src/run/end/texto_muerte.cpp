@@ -11,7 +11,7 @@ namespace {
 constexpr double kBelowButton = 15;
 
 // The label's line follows its button; where the button is missing, where it would stand.
-double label_top(Ctx& c, std::string_view button, double fallback_y) {
+double label_top(const Ctx& c, std::string_view button, double fallback_y) {
     const engine::Entity* b = c.eng().first(button);
     return (b ? b->y : fallback_y) + kBelowButton;
 }
@@ -20,10 +20,13 @@ double label_top(Ctx& c, std::string_view button, double fallback_y) {
 
 void TextoMuerte::on_create(Ctx&) { depth = kGameOverTextDepth; }
 
-void TextoMuerte::on_draw(Ctx& c, engine::Painter& p) {
+TextoMuerte::Labels TextoMuerte::labels(const Ctx& c) const {
     const bool es = state::spanish_first(c.st);
-    menu = es ? "Menú" : "Main Menu";
-    animales = es ? "Animales" : "Animals";
+    return {es ? "Menú" : "Main Menu", es ? "Animales" : "Animals"};
+}
+
+void TextoMuerte::on_draw(const Ctx& c, engine::Painter& p) const {
+    const auto [menu, animales] = labels(c);
     const double middle = c.eng().view_x + engine::Engine::kViewWidth / 2;
     p.text("fuente_3", middle, label_top(c, "goto_menu", kMenuButtonY), menu, render::Align::Center,
            kTextWhite, 1);

@@ -12,10 +12,14 @@ public:
     static constexpr std::string_view kKind = "texto_muerte";
     TextoMuerte() : Entity(kKind) {}
 
-    std::string menu, animales;  // what the latest frame showed
+
+    struct Labels {
+        std::string_view menu, animales;
+    };
+    Labels labels(const Ctx& c) const;  // the two labels in the current language
 
     void on_create(Ctx& c) override;
-    void on_draw(Ctx& c, engine::Painter& p) override;
+    void on_draw(const Ctx& c, engine::Painter& p) const override;
 };
 
 }  // namespace orb::run

@@ -18,13 +18,19 @@ void DibujarPixeles::on_create(Ctx&) {
     icon_ = assets::sprite("a_esquivar");
 }
 
-void DibujarPixeles::on_draw(Ctx& c, engine::Painter& p) {
+std::array<std::string, 4> DibujarPixeles::lineas(const Ctx& c) const {
     const std::array<double, 4> counts{c.st.pazul, c.st.pamarillo, c.st.projo, c.st.pnegro};
+    std::array<std::string, 4> out;
+    for (std::size_t i = 0; i < 4; ++i) out[i] = "  " + whole_number(counts[i]);
+    return out;
+}
+
+void DibujarPixeles::on_draw(const Ctx& c, engine::Painter& p) const {
+    const auto lines = lineas(c);
     for (int i = 0; i < 4; ++i) {
         const double row = 50.0 * i;
         p.sprite(icon_, i, 50, 50 + row, kIconScale, kIconScale);
-        lineas[static_cast<std::size_t>(i)] = "  " + whole_number(counts[static_cast<std::size_t>(i)]);
-        p.text("fuente_3", 50, 20 + row, lineas[static_cast<std::size_t>(i)], render::Align::Left,
+        p.text("fuente_3", 50, 20 + row, lines[static_cast<std::size_t>(i)], render::Align::Left,
                kTextWhite, 1);
     }
 }

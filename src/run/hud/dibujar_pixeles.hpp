@@ -14,10 +14,11 @@ public:
     static constexpr std::string_view kKind = "dibujar_pixeles";
     DibujarPixeles() : Entity(kKind) {}
 
-    std::array<std::string, 4> lineas;  // the counts shown in the latest frame, blue first
+    // The counts it shows now, blue first.
+    std::array<std::string, 4> lineas(const Ctx& c) const;
 
     void on_create(Ctx& c) override;
-    void on_draw(Ctx& c, engine::Painter& p) override;
+    void on_draw(const Ctx& c, engine::Painter& p) const override;
 
 private:
     const assets::Sprite* icon_ = nullptr;

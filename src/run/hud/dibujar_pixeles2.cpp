@@ -19,15 +19,17 @@ std::string balance_text(double n) {
 
 void DibujarPixeles2::on_create(Ctx&) { depth = kHudDepth; }
 
-void DibujarPixeles2::on_draw(Ctx& c, engine::Painter& p) {
+DibujarPixeles2::Shown DibujarPixeles2::shown(const Ctx& c) const {
     // The run and the powers screen have little room under the icon; elsewhere the count is
     // the screen's headline.
     const std::string_view scene = c.eng().scene();
     const bool small = scene == "r_inicio" || scene == "p_room";
-    fuente = small ? "fuente_3" : "fuente";
-    debajo = small ? 15 : 45;
-    linea = balance_text(c.st.pomni);
-    p.text(fuente, x, y + debajo, linea, render::Align::Center, kTextWhite, 1);
+    return {balance_text(c.st.pomni), small ? "fuente_3" : "fuente", small ? 15.0 : 45.0};
+}
+
+void DibujarPixeles2::on_draw(const Ctx& c, engine::Painter& p) const {
+    const Shown s = shown(c);
+    p.text(s.fuente, x, y + s.debajo, s.linea, render::Align::Center, kTextWhite, 1);
 }
 
 }  // namespace orb::run

@@ -13,16 +13,16 @@ void DibujarPuntaje::on_create(Ctx& c) {
     start_life(dx, dy);
 }
 
-void DibujarPuntaje::on_draw(Ctx& c, engine::Painter& p) {
+std::string DibujarPuntaje::linea(const Ctx& c) const {
     // Gains vanish with the animal; the tutorial's animal always gains one.
-    if (c.eng().exists("personaje"))
-        linea = "+" + whole_number(po);
-    else if (c.eng().exists("personaje_tutorial"))
-        linea = "+1";
-    else
-        linea.clear();
-    if (!linea.empty())
-        p.text("fuente2", x, y, linea, render::Align::Center, kTextWhite, draw_alpha());
+    if (c.eng().exists("personaje")) return "+" + whole_number(po);
+    if (c.eng().exists("personaje_tutorial")) return "+1";
+    return "";
+}
+
+void DibujarPuntaje::on_draw(const Ctx& c, engine::Painter& p) const {
+    const std::string s = linea(c);
+    if (!s.empty()) p.text("fuente2", x, y, s, render::Align::Center, kTextWhite, draw_alpha());
 }
 
 }  // namespace orb::run

@@ -11,13 +11,13 @@ void DibujarPuntajeNegativo::on_create(Ctx& c) {
     start_life(0, 0);
 }
 
-void DibujarPuntajeNegativo::on_draw(Ctx& c, engine::Painter& p) {
-    if (c.eng().exists("personaje"))
-        linea = "-" + whole_number(po);
-    else
-        linea.clear();
-    if (!linea.empty())
-        p.text("fuente2", x, y, linea, render::Align::Center, kTextRed, draw_alpha());
+std::string DibujarPuntajeNegativo::linea(const Ctx& c) const {
+    return c.eng().exists("personaje") ? "-" + whole_number(po) : "";
+}
+
+void DibujarPuntajeNegativo::on_draw(const Ctx& c, engine::Painter& p) const {
+    const std::string s = linea(c);
+    if (!s.empty()) p.text("fuente2", x, y, s, render::Align::Center, kTextRed, draw_alpha());
 }
 
 }  // namespace orb::run

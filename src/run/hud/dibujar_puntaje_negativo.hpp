@@ -13,7 +13,8 @@ public:
     double po = 0;  // the amount, copied at creation
 
     void on_create(Ctx& c) override;
-    void on_draw(Ctx& c, engine::Painter& p) override;
+    void on_draw(const Ctx& c, engine::Painter& p) const override;
+    std::string linea(const Ctx& c) const override;
 };
 
 }  // namespace orb::run

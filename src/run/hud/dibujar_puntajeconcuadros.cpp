@@ -47,7 +47,7 @@ void DibujarPuntajeconcuadros::on_step(Ctx& c) {
     }
 }
 
-void DibujarPuntajeconcuadros::on_draw(Ctx&, engine::Painter& p) {
+void DibujarPuntajeconcuadros::on_draw(const Ctx&, engine::Painter& p) const {
     const double a = draw_alpha();
     const int code = static_cast<int>(std::lround(pc));
     const assets::Sprite* icon = nullptr;
@@ -68,8 +68,9 @@ void DibujarPuntajeconcuadros::on_draw(Ctx&, engine::Painter& p) {
     p.sprite(icon, frame, ix, iy, 1, 1, 0, a);
     // The text sits on the icon's line, so the pair reads as one.
     const double top = icon ? text_top_for_middle("fuente2", sprite_middle(icon, iy)) : y;
-    linea = pb;
-    p.text("fuente2", x, top, linea, render::Align::Right, kTextWhite, a);
+    p.text("fuente2", x, top, pb, render::Align::Right, kTextWhite, a);
 }
+
+std::string DibujarPuntajeconcuadros::linea(const Ctx&) const { return pb; }
 
 }  // namespace orb::run

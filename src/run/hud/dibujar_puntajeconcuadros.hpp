@@ -21,7 +21,8 @@ public:
 
     void on_create(Ctx& c) override;
     void on_step(Ctx& c) override;
-    void on_draw(Ctx& c, engine::Painter& p) override;
+    void on_draw(const Ctx& c, engine::Painter& p) const override;
+    std::string linea(const Ctx& c) const override;
 
 private:
     const assets::Sprite* omni_ = nullptr;

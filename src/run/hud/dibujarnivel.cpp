@@ -7,9 +7,12 @@ namespace orb::run {
 
 void Dibujarnivel::on_create(Ctx&) { depth = kHudDepth; }
 
-void Dibujarnivel::on_draw(Ctx& c, engine::Painter& p) {
-    linea = (state::spanish_first(c.st) ? "Nivel: " : "Level: ") + whole_number(c.st.nivel);
-    p.text("fuente_3", x, y, linea, render::Align::Right, kTextWhite, 1);
+std::string Dibujarnivel::linea(const Ctx& c) const {
+    return (state::spanish_first(c.st) ? "Nivel: " : "Level: ") + whole_number(c.st.nivel);
+}
+
+void Dibujarnivel::on_draw(const Ctx& c, engine::Painter& p) const {
+    p.text("fuente_3", x, y, linea(c), render::Align::Right, kTextWhite, 1);
 }
 
 }  // namespace orb::run

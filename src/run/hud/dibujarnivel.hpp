@@ -12,10 +12,10 @@ public:
     static constexpr std::string_view kKind = "dibujarnivel";
     Dibujarnivel() : Entity(kKind) {}
 
-    std::string linea;  // what the latest frame showed
+    std::string linea(const Ctx& c) const;  // what it shows now
 
     void on_create(Ctx& c) override;
-    void on_draw(Ctx& c, engine::Painter& p) override;
+    void on_draw(const Ctx& c, engine::Painter& p) const override;
 };
 
 }  // namespace orb::run

@@ -16,7 +16,8 @@ public:
     static constexpr double kFade = 0.03;
 
     double alfa = 1;    // its alpha; 1 at creation
-    std::string linea;  // what it showed in the latest frame ("" when it drew no text)
+    // The text it shows now ("" when it shows none).
+    virtual std::string linea(const Ctx& c) const = 0;
 
     void on_step(Ctx& c) override;
     void on_path_end(Ctx& c) override;

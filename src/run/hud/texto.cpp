@@ -26,14 +26,11 @@ void rimmed_text(engine::Painter& p, std::string_view font, double x, double y, 
 
 void Texto::on_create(Ctx&) { depth = kHudDepth; }
 
-void Texto::on_draw(Ctx& c, engine::Painter& p) {
+Texto::Shown Texto::shown(const Ctx& c) const {
     const state::GameState& s = c.st;
     const bool es = state::spanish_first(s);
-    const World* w = c.eng().first<World>();
-    const double cx = w ? w->x : x;
-    const double cy = w ? w->y : y;
-
-    multiplicador.clear();
+    Shown out;
+    auto& [linea, fuente, arriba, multiplicador] = out;
     if (s.puntos != 0) {
         linea = whole_number(s.puntos);
         const bool big = s.puntos > 999;
@@ -48,9 +45,16 @@ void Texto::on_draw(Ctx& c, engine::Painter& p) {
         fuente = "fuente6";
         arriba = 40;
     }
+    return out;
+}
 
-    rimmed_text(p, fuente, cx, cy - arriba, linea);
-    if (!multiplicador.empty()) rimmed_text(p, "fuente_3", cx, cy + 50, multiplicador);
+void Texto::on_draw(const Ctx& c, engine::Painter& p) const {
+    const World* w = c.eng().first<World>();
+    const double cx = w ? w->x : x;
+    const double cy = w ? w->y : y;
+    const Shown s = shown(c);
+    rimmed_text(p, s.fuente, cx, cy - s.arriba, s.linea);
+    if (!s.multiplicador.empty()) rimmed_text(p, "fuente_3", cx, cy + 50, s.multiplicador);
 }
 
 }  // namespace orb::run

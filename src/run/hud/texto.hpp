@@ -13,14 +13,17 @@ public:
     static constexpr std::string_view kKind = "texto";
     Texto() : Entity(kKind) {}
 
-    // What the latest frame showed, and where.
-    std::string linea;             // the score or the greeting
-    std::string_view fuente;       // its font role
-    double arriba = 0;             // how far above the centre its top stands
-    std::string multiplicador;     // "x" and the multiplier, or "" when not shown
+    // What the score shows now, and where.
+    struct Shown {
+        std::string linea;          // the score or the greeting
+        std::string_view fuente;    // its font role
+        double arriba = 0;          // how far above the centre its top stands
+        std::string multiplicador;  // "x" and the multiplier, or "" when not shown
+    };
+    Shown shown(const Ctx& c) const;
 
     void on_create(Ctx& c) override;
-    void on_draw(Ctx& c, engine::Painter& p) override;
+    void on_draw(const Ctx& c, engine::Painter& p) const override;
 };
 
 }  // namespace orb::run

@@ -268,7 +268,7 @@ void Personaje::on_key(Ctx& c, engine::Key k) {
     }
 }
 
-void Personaje::on_draw(Ctx& c, engine::Painter& p) {
+void Personaje::on_draw(const Ctx& c, engine::Painter& p) const {
     const World* w = c.eng().first<World>();
     const render::Color outline = w ? kOutline[w->colour() & 3] : kNoPlanetOutline;
     draw_outlined(p, *this, outline, false);

@@ -14,6 +14,6 @@ void AlienRandom1::on_create(Ctx& c) {
     frame_speed = 0.1;
 }
 
-void AlienRandom1::on_draw(Ctx&, engine::Painter& p) { draw_outlined(p, *this, kWhite, true); }
+void AlienRandom1::on_draw(const Ctx&, engine::Painter& p) const { draw_outlined(p, *this, kWhite, true); }
 
 }  // namespace orb::run

@@ -38,7 +38,7 @@ void Cohete::on_step(Ctx& c) {
     if (x > kGoneX) c.eng().destroy(*this);
 }
 
-void Cohete::on_draw(Ctx&, engine::Painter& p) {
+void Cohete::on_draw(const Ctx&, engine::Painter& p) const {
     p.self(*this);
     // The passenger sits still, except the fly and the bee, whose wings beat with the flame.
     int passenger_frame = 0;

@@ -40,14 +40,14 @@ public:
     std::string tag = "p";
     std::vector<std::string_view> targets;
 
-    void log(const std::string& what) { g_log.push_back(tag + ":" + what); }
+    void log(const std::string& what) const { g_log.push_back(tag + ":" + what); }
     void on_create(Ctx&) override {
         sprite = &kRedBox;
         frame_speed = 0;
         log("create");
     }
     void on_step(Ctx&) override { log("step"); }
-    void on_draw(Ctx&, Painter& p) override {
+    void on_draw(const Ctx&, Painter& p) const override {
         log("draw");
         p.self(*this);
     }
