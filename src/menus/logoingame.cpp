@@ -3,6 +3,7 @@
 #include "context/ctx.hpp"
 #include "menus/menu_text.hpp"
 #include "menus/push_button.hpp"
+#include "menus/texts.hpp"
 
 namespace orb::menus {
 
@@ -23,13 +24,12 @@ void Logoingame::on_step(Ctx& c) { frame = look(c); }
 
 void Logoingame::on_draw(const Ctx& c, engine::Painter& p) const {
     p.self(*this);
-    // The English labels start with two blanks: they clear the icon on the button's left.
     if (c.games.available()) {
-        label_each(c, p, "achievements", pick(c, "Logros", "  Achievements"));
-        label_each(c, p, "leaderboards", pick(c, "Récords", "  Leaderboards"));
+        label_each(c, p, "achievements", state::pick(c.st, texts::kAchievements));
+        label_each(c, p, "leaderboards", state::pick(c.st, texts::kLeaderboards));
     }
-    label_each(c, p, "goto_shop", pick(c, "Animales", "  Animals"));
-    label_each(c, p, "conf", pick(c, "Opciones", "  Options"));
+    label_each(c, p, "goto_shop", state::pick(c.st, texts::kMenuAnimals));
+    label_each(c, p, "conf", state::pick(c.st, texts::kMenuOptions));
 }
 
 }  // namespace orb::menus

@@ -14,10 +14,6 @@ double middle_x_of(const engine::Entity& e) {
     return b ? (b->left + b->right) / 2 : e.x;
 }
 
-std::string_view pick(const Ctx& c, std::string_view spanish, std::string_view english) {
-    return state::spanish_first(c.st) ? spanish : english;
-}
-
 void label_each(const Ctx& c, engine::Painter& p, std::string_view kind, std::string_view text,
                 std::string_view font, double below) {
     const double middle = c.eng().view_x + engine::Engine::kViewWidth / 2;

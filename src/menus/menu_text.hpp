@@ -1,5 +1,5 @@
-// What the menus' labels share: where a button's top is, the language pick, and drawing a
-// label centred across the view just below the top of a button.
+// What the menus' labels share: where a button's top is, and drawing a label centred across
+// the view just below the top of a button.
 #pragma once
 
 #include <string_view>
@@ -19,9 +19,6 @@ inline constexpr double kLabelBelowTop = 15;
 double top_of(const engine::Entity& e);
 // The horizontal middle of an entity's box (its x when it has none).
 double middle_x_of(const engine::Entity& e);
-
-// Spanish when the language is 1, English otherwise: the rule of the menus' texts.
-std::string_view pick(const Ctx& c, std::string_view spanish, std::string_view english);
 
 // Draws `text` in `font`, white, centred across the view, `below` units under the top of
 // every live entity of `kind` (nothing when there is none).

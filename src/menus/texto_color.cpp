@@ -1,24 +1,20 @@
 #include "menus/texto_color.hpp"
 
 #include "context/ctx.hpp"
-#include "menus/menu_text.hpp"
 #include "menus/push_button.hpp"
+#include "menus/texts.hpp"
 #include "run/hud/hud_text.hpp"
 
 namespace orb::menus {
 
 namespace {
 
-struct ColourName {
-    std::string_view spanish, english;
-    render::Color ink;
-};
-
-constexpr ColourName kNames[4] = {
-    {"azul", "blue", render::Color::hex(0x0000FF)},
-    {"amarillo", "yellow", render::Color::hex(0xFFFF00)},
-    {"rojo", "red", render::Color::hex(0xFF0000)},
-    {"negro", "black", render::Color::hex(0x000000)},
+// Each name is drawn in its own colour.
+constexpr render::Color kInks[4] = {
+    render::Color::hex(0x0000FF),
+    render::Color::hex(0xFFFF00),
+    render::Color::hex(0xFF0000),
+    render::Color::hex(0x000000),
 };
 
 }  // namespace
@@ -29,12 +25,12 @@ void TextoColor::on_create(Ctx&) {
 }
 
 std::string_view TextoColor::text(const Ctx& c) const {
-    if (index >= 0 && index < 4) return pick(c, kNames[index].spanish, kNames[index].english);
-    return pick(c, "hola", "hello");
+    if (index >= 0 && index < 4) return state::pick(c.st, texts::kColourNames[static_cast<std::size_t>(index)]);
+    return state::pick(c.st, texts::kGreeting);
 }
 
 render::Color TextoColor::colour(const Ctx& c) const {
-    if (index >= 0 && index < 4) return kNames[index].ink;
+    if (index >= 0 && index < 4) return kInks[index];
     return c.st.color;
 }
 

@@ -5,6 +5,7 @@
 #include "context/ctx.hpp"
 #include "menus/menu_text.hpp"
 #include "menus/push_button.hpp"
+#include "menus/texts.hpp"
 
 namespace orb::menus {
 
@@ -12,11 +13,11 @@ void TextoConf::on_create(Ctx&) { depth = kLabelDepth; }
 
 void TextoConf::on_draw(const Ctx& c, engine::Painter& p) const {
     const bool on = c.st.sonido;
-    const std::string sound = state::spanish_first(c.st) ? std::string("Sonido: ") + (on ? "Sí" : "No")
-                                                         : std::string("Sound: ") + (on ? "ON" : "OFF");
+    std::string sound(state::pick(c.st, texts::kSound));
+    sound += state::pick(c.st, on ? texts::kSoundOn : texts::kSoundOff);
     label_each(c, p, "music", sound);
-    label_each(c, p, "enes", pick(c, "Español", "English"));
-    label_each(c, p, "tutostart", "Tutorial");
+    label_each(c, p, "enes", state::pick(c.st, texts::kLanguage));
+    label_each(c, p, "tutostart", state::pick(c.st, texts::kTutorial));
 }
 
 }  // namespace orb::menus

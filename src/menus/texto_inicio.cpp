@@ -5,6 +5,7 @@
 #include "menus/layout.hpp"
 #include "menus/menu_text.hpp"
 #include "menus/push_button.hpp"
+#include "menus/texts.hpp"
 
 namespace orb::menus {
 
@@ -44,7 +45,7 @@ void TextoInicio::on_step(Ctx& c) {
 
 void TextoInicio::on_draw(const Ctx& c, engine::Painter& p) const {
     if (!c.eng().exists("conf")) return;
-    label_each(c, p, "conf", pick(c, "Toca la pantalla", "Tap the screen"), "fuente_3", kTextBelow);
+    label_each(c, p, "conf", state::pick(c.st, texts::kTapTheScreen), "fuente_3", kTextBelow);
 }
 
 }  // namespace orb::menus

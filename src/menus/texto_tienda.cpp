@@ -3,6 +3,7 @@
 #include "context/ctx.hpp"
 #include "menus/menu_text.hpp"
 #include "menus/push_button.hpp"
+#include "menus/texts.hpp"
 
 namespace orb::menus {
 
@@ -15,8 +16,8 @@ constexpr double kAbove = -34;  // the label's top, from the button's top: a lin
 void TextoTienda::on_create(Ctx&) { depth = kLabelDepth; }
 
 void TextoTienda::on_draw(const Ctx& c, engine::Painter& p) const {
-    label_each(c, p, "selectpersonaje", pick(c, "Animales", "Animals"), "fuente_3", kAbove);
-    label_each(c, p, "poderes", pick(c, "Poderes", "Power UPS"), "fuente_3", kAbove);
+    label_each(c, p, "selectpersonaje", state::pick(c.st, texts::kShopAnimals), "fuente_3", kAbove);
+    label_each(c, p, "poderes", state::pick(c.st, texts::kShopPowers), "fuente_3", kAbove);
 }
 
 }  // namespace orb::menus

@@ -3,13 +3,14 @@
 #include "context/ctx.hpp"
 #include "run/end/layout.hpp"
 #include "run/hud/hud_text.hpp"
+#include "run/texts.hpp"
 
 namespace orb::run {
 
 void DibujarPuntajeMax::on_create(Ctx& c) {
     depth = kGameOverTextDepth;
     // The best score already counts the run just ended.
-    linea = (state::english_first(c.st) ? "Max Score= " : "Puntaje máximo= ") + whole_number(c.st.maxpuntos);
+    linea = std::string(state::pick(c.st, texts::kBestScore)) + whole_number(c.st.maxpuntos);
 }
 
 void DibujarPuntajeMax::on_draw(const Ctx&, engine::Painter& p) const {

@@ -3,12 +3,13 @@
 #include "context/ctx.hpp"
 #include "run/end/layout.hpp"
 #include "run/hud/hud_text.hpp"
+#include "run/texts.hpp"
 
 namespace orb::run {
 
 void Dibujartextointer::on_create(Ctx& c) {
     depth = kGameOverTextDepth;
-    c.st.textointer = state::english_first(c.st) ? " Tap the screen \nto restart" : " Toca la pantalla \npara reiniciar";
+    c.st.textointer = state::pick(c.st, texts::kTapToRestart);
 }
 
 void Dibujartextointer::on_step(Ctx& c) {

@@ -3,6 +3,7 @@
 #include "context/ctx.hpp"
 #include "run/end/layout.hpp"
 #include "run/hud/hud_text.hpp"
+#include "run/texts.hpp"
 
 namespace orb::run {
 
@@ -21,8 +22,7 @@ double label_top(const Ctx& c, std::string_view button, double fallback_y) {
 void TextoMuerte::on_create(Ctx&) { depth = kGameOverTextDepth; }
 
 TextoMuerte::Labels TextoMuerte::labels(const Ctx& c) const {
-    const bool es = state::spanish_first(c.st);
-    return {es ? "Menú" : "Main Menu", es ? "Animales" : "Animals"};
+    return {state::pick(c.st, texts::kToMenu), state::pick(c.st, texts::kToAnimals)};
 }
 
 void TextoMuerte::on_draw(const Ctx& c, engine::Painter& p) const {

@@ -2,13 +2,14 @@
 
 #include "context/ctx.hpp"
 #include "run/hud/hud_text.hpp"
+#include "run/texts.hpp"
 
 namespace orb::run {
 
 void Dibujarnivel::on_create(Ctx&) { depth = kHudDepth; }
 
 std::string Dibujarnivel::linea(const Ctx& c) const {
-    return (state::spanish_first(c.st) ? "Nivel: " : "Level: ") + whole_number(c.st.nivel);
+    return std::string(state::pick(c.st, texts::kLevel)) + whole_number(c.st.nivel);
 }
 
 void Dibujarnivel::on_draw(const Ctx& c, engine::Painter& p) const {

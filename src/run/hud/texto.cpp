@@ -4,6 +4,7 @@
 
 #include "context/ctx.hpp"
 #include "run/hud/hud_text.hpp"
+#include "run/texts.hpp"
 #include "run/world.hpp"
 
 namespace orb::run {
@@ -28,7 +29,6 @@ void Texto::on_create(Ctx&) { depth = kHudDepth; }
 
 Texto::Shown Texto::shown(const Ctx& c) const {
     const state::GameState& s = c.st;
-    const bool es = state::spanish_first(s);
     Shown out;
     auto& [linea, fuente, arriba, multiplicador] = out;
     if (s.puntos != 0) {
@@ -39,9 +39,9 @@ Texto::Shown Texto::shown(const Ctx& c) const {
         if (s.lvlexp > 1) multiplicador = "x" + whole_number(s.lvlexp);
     } else {
         if (c.eng().exists("personaje"))
-            linea = es ? "¡Hola!" : "Hi!";
+            linea = state::pick(s, texts::kHello);
         else
-            linea = es ? "Adiós" : "Bye";
+            linea = state::pick(s, texts::kBye);
         fuente = "fuente6";
         arriba = 40;
     }
