@@ -52,7 +52,7 @@ const std::array<Animal, kAnimalCount> kAnimals{{
     {36, "caballo", "Galope", 0.5, U::Bought, 2300},
     {37, "abeja", "Abejita", 0.25, U::Bought, 3500},
     {38, "alien", "Zorg", 0.5, U::Alien, 0},
-    {39, "tortuguin", "Tortugo", 0.5, U::LanguageSwitches, 20},
+    {39, "tortuguin", "Tortugo", 0.5, U::LanguageSwitches, kLanguageSwitchesToUnlock},
 }};
 
 constexpr std::array<int, 29> kOlderOrder{1,  3,  23, 24, 25, 26, 27, 28, 29, 30, 14, 6,  2,  12, 4,
@@ -98,7 +98,7 @@ const Animal& animal(int number) { return kAnimals[static_cast<std::size_t>(clam
 
 bool walks_in_the_air(int number) {
     const int n = clamp_number(number);
-    return n == 22 || n == 37;
+    return n == kFly || n == kBee;
 }
 
 ArtSource art_source(int number, Role role) {
@@ -144,9 +144,9 @@ int older_order(int position) {
 }
 
 bool is_unlocked(Ctx& c, int number) {
-    return c.save.open().read_plain("desbloqueado", std::to_string(number), 0) == 1;
+    return c.save.open().is_unlocked(number);
 }
 
-void unlock(Ctx& c, int number) { c.save.open().write_plain("desbloqueado", std::to_string(number), 1); }
+void unlock(Ctx& c, int number) { c.save.open().unlock(number); }
 
 }  // namespace orb::animals

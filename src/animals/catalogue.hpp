@@ -15,6 +15,15 @@ namespace orb::animals {
 
 constexpr int kAnimalCount = 39;
 
+// The animals that rules outside the table name by number.
+constexpr int kFox = 1;             // always unlocked
+constexpr int kFly = 22;            // the fly and the bee keep their walk art, wings beating,
+constexpr int kBee = 37;            // in the air and as a rocket's passenger
+constexpr int kAlien = 38;          // unlocked the moment the alien crosses a run
+constexpr int kSecretAnimal = 39;   // unlocked by switching the language; never rides a rocket
+// Language switches since start-up that unlock the secret animal.
+constexpr int kLanguageSwitchesToUnlock = 20;
+
 // The six art roles of an animal.
 enum class Role { Walk, Rising, Falling, MainRemains, SecondRemains, Fragment };
 
@@ -55,7 +64,7 @@ std::optional<int> price(int number);
 // The older 29-animal order: position 1..29 -> catalogue number.
 int older_order(int position);
 
-// Unlock flags in the save file ("desbloqueado" / number, plain 1 when unlocked).
+// Unlock flags in the save file, each in an access of its own.
 bool is_unlocked(Ctx& c, int number);
 void unlock(Ctx& c, int number);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/scenes.hpp"
+#include "shared/colours.hpp"
 #include "state/startup.hpp"
 
 namespace orb {
@@ -14,6 +15,7 @@ Game::Game(store::Storage& storage, platform::Device& device, services::GamesSer
     ctx_->quit = [this] { quit_ = true; };
     engine_ = std::make_unique<engine::Engine>(kinds_, game::scene_order(), *ctx_);
     ctx_->engine = engine_.get();
+    engine_->background = shared::kSky;
     engine_->set_scene_start([this](std::string_view scene) {
         game::run_scene_setup(*ctx_, scene);
         // Scene changes are the moments the save file goes to durable storage.
@@ -22,8 +24,8 @@ Game::Game(store::Storage& storage, platform::Device& device, services::GamesSer
 
     if (config.start_scene != "start") {
         state::load_basic_state(*ctx_);
-        ctx_->st.idiomas = save_.open().read_plain("Juego", "Idioma", 0);
-        ctx_->st.color = render::Color::hex(0x02244C);
+        ctx_->st.idiomas = save_.open().read(state::keys::kLanguage);
+        ctx_->st.color = shared::kSky;
     }
     engine_->start_scene(config.start_scene);
 }

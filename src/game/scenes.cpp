@@ -1,13 +1,14 @@
 #include "game/scenes.hpp"
 
 #include "context/ctx.hpp"
+#include "shared/colours.hpp"
 #include "shared/estrellas.hpp"
 
 namespace orb::game {
 
 namespace {
 
-constexpr render::Color kSky = render::Color::hex(0x02244C);
+using shared::kSky;
 constexpr render::Color kBlack = render::Color::hex(0x000000);
 
 struct SceneSetup {

@@ -5,11 +5,7 @@
 namespace orb::menus {
 
 void Empezar::act(Ctx& c) {
-    {
-        auto f = c.save.open();
-        c.st.partidas = f.read_encoded("kova", "tp", "MA==") + 1;
-        f.write_encoded("kova", "tp", c.st.partidas);
-    }
+    c.st.partidas = c.save.open().raise(state::keys::kGamesPlayed, 1);
     c.eng().restart_scene();
 }
 

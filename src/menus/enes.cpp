@@ -1,18 +1,13 @@
 #include "menus/enes.hpp"
 
+#include "animals/catalogue.hpp"
 #include "context/ctx.hpp"
 
 namespace orb::menus {
 
-namespace {
-
-constexpr double kSwitchesToUnlock = 20;
-
-}  // namespace
-
 void Enes::on_create(Ctx& c) {
     PushButton::on_create(c);
-    c.save.open().write_plain("desbloqueado", "1", 1);
+    c.save.open().unlock(animals::kFox);
     c.st.last_room_main = 2;
 }
 
@@ -22,9 +17,9 @@ void Enes::act(Ctx& c) {
     ++s.cont;
     {
         auto f = c.save.open();
-        f.write_plain("Juego", "Idioma", s.idiomas);
-        if (s.cont >= kSwitchesToUnlock && f.read_plain("desbloqueado", "39", 0) == 0)
-            f.write_plain("desbloqueado", "39", 1);
+        f.write(state::keys::kLanguage, s.idiomas);
+        const bool locked = f.read(state::keys::kUnlocked, animals::kSecretAnimal) == 0;
+        if (s.cont >= animals::kLanguageSwitchesToUnlock && locked) f.unlock(animals::kSecretAnimal);
     }
     // Built again, every text of the scene comes up in the new language.
     c.eng().restart_scene();

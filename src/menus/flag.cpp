@@ -13,10 +13,10 @@ constexpr double kLabelAbove = 160;
 
 void Flag::act(Ctx& c) {
     auto f = c.save.open();
-    const double tutorial = f.read_plain("Juego", "Tutorial", 0);
+    const double tutorial = f.read(state::keys::kTutorialSeen);
     c.eng().goto_scene(tutorial == 0 ? "r_tutorial" : "Men_");
     c.st.idiomas = language_;
-    f.write_plain("Juego", "Idioma", language_);
+    f.write(state::keys::kLanguage, language_);
 }
 
 void Flag::on_draw(const Ctx&, engine::Painter& p) const {

@@ -7,7 +7,7 @@ namespace orb::menus {
 
 void set_sound(Ctx& c, bool on) {
     c.st.sonido = on;
-    c.save.open().write_plain("conf", "sonido", on ? 1 : 0);
+    c.save.open().write(state::keys::kSound, on ? 1 : 0);
 }
 
 void Sonido::on_create(Ctx& c) {

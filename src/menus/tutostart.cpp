@@ -6,11 +6,11 @@ namespace orb::menus {
 
 void Tutostart::on_create(Ctx& c) {
     PushButton::on_create(c);
-    leido = c.save.open().read_plain("Juego", "Tutorial", 0);
+    leido = c.save.open().read(state::keys::kTutorialSeen);
 }
 
 void Tutostart::act(Ctx& c) {
-    c.save.open().write_plain("Juego", "Tutorial", leido == 1 ? 0 : 1);
+    c.save.open().write(state::keys::kTutorialSeen, leido == 1 ? 0 : 1);
     c.eng().goto_scene("r_tutorial");
 }
 

@@ -32,7 +32,7 @@ double& pixel_counter(state::GameState& s, int colour) {
 
 void gain_experience(Ctx& c, double amount) {
     c.st.expe += amount;
-    c.save.open().write_encoded("exp", "tot", c.st.expe);
+    c.save.open().write(state::keys::kExperience, c.st.expe);
 }
 
 struct Gain {
@@ -69,7 +69,7 @@ void collect_omniblock(Ctx& c, Personaje& a, engine::Entity& block) {
     for (const char* b : {"poder_1", "poder_2", "poder_3"})
         for (engine::Entity* e : c.eng().all(b)) e->timer[1] = 3;
     for (engine::Entity* e : c.eng().all("poder_4")) e->timer[1] = 4;
-    c.save.open().write_encoded("pixeles", "omni", c.st.pomni);
+    c.save.open().write(state::keys::kOmniblocks, c.st.pomni);
     c.play("moneda");
     c.st.pb = "+" + whole_number(m);
     c.st.pc = 5;
@@ -115,7 +115,7 @@ void glitch(Ctx& c, Personaje& a, engine::Entity& block) {
         auto f = c.save.open();
         bool any = false;
         for (int n = 1; n <= 26 && !any; ++n)
-            any = n != c.st.personaje && f.read_plain("desbloqueado", std::to_string(n), 0) == 1;
+            any = n != c.st.personaje && f.is_unlocked(n);
         if (!any) effect = 0;
     }
 
@@ -136,7 +136,7 @@ void glitch(Ctx& c, Personaje& a, engine::Entity& block) {
         do {
             n = c.rng.whole(0, 26);
             // "0" names no animal, so it never counts as unlocked, whatever a save holds.
-            unlocked = n >= 1 && f.read_plain("desbloqueado", std::to_string(n), 0) == 1;
+            unlocked = n >= 1 && f.is_unlocked(static_cast<int>(n));
             const int look = kLooks[static_cast<std::size_t>(c.rng.whole(0, 15))];
             a.sprite = animals::art(look, animals::Role::Walk);
         } while (!unlocked || n == c.st.personaje);
@@ -155,8 +155,7 @@ void flower(Ctx& c, Personaje& a, engine::Entity& f) {
 }  // namespace
 
 void count_death(Ctx& c) {
-    auto f = c.save.open();
-    f.write_encoded("kova", "muertes", f.read_encoded("kova", "muertes", "MA==") + 1);
+    c.save.open().raise(state::keys::kDeaths, 1);
 }
 
 void kill(Ctx& c, Personaje& a) {

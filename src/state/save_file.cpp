@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -54,6 +55,9 @@ std::optional<double> decode_number(std::string_view text) {
     if (!decoded) return std::nullopt;
     return parse_number(*decoded);
 }
+
+// A family's key for number n: its decimal text, "7".
+std::string family_key(int n) { return std::to_string(n); }
 
 }  // namespace
 
@@ -127,6 +131,40 @@ void SaveFile::Access::write_plain(std::string_view section, std::string_view ke
     note_write(section, key);
     doc_.set(section, key, number_text(value));
 }
+
+double SaveFile::Access::read(const SaveKey& k) {
+    if (k.form == KeyForm::Plain) return read_plain(k.section, k.key, k.fallback);
+    if (const auto stored = doc_.get(k.section, k.key))
+        if (const auto v = decode_number(*stored)) return *v;
+    return k.fallback;
+}
+
+void SaveFile::Access::write(const SaveKey& k, double value) {
+    if (k.form == KeyForm::Plain)
+        write_plain(k.section, k.key, value);
+    else
+        write_encoded(k.section, k.key, value);
+}
+
+double SaveFile::Access::read(const SaveKeyFamily& family, int n) {
+    const std::string key = family_key(n);
+    return read(SaveKey{family.section, key, family.form, family.fallback});
+}
+
+void SaveFile::Access::write(const SaveKeyFamily& family, int n, double value) {
+    const std::string key = family_key(n);
+    write(SaveKey{family.section, key, family.form, family.fallback}, value);
+}
+
+double SaveFile::Access::raise(const SaveKey& k, double by) {
+    const double value = read(k) + by;
+    write(k, value);
+    return value;
+}
+
+bool SaveFile::Access::is_unlocked(int animal) { return read(keys::kUnlocked, animal) == 1; }
+
+void SaveFile::Access::unlock(int animal) { write(keys::kUnlocked, animal, 1); }
 
 void SaveFile::Access::close() {
     if (!storage_) return;

@@ -27,6 +27,7 @@
 
 #include "platform/store/ini.hpp"
 #include "platform/store/storage.hpp"
+#include "state/save_keys.hpp"
 
 namespace orb::state {
 
@@ -51,6 +52,20 @@ public:
         Access& operator=(const Access&) = delete;
         ~Access();
 
+        // The game's reads and writes, by the keys of the table in save_keys.hpp; each one
+        // takes the key's form and default from there.
+        double read(const SaveKey& k);
+        void write(const SaveKey& k, double value);
+        double read(const SaveKeyFamily& family, int n);
+        void write(const SaveKeyFamily& family, int n, double value);
+        // Reads, adds `by` and writes back in this one access, so a count goes on from the
+        // file rather than from a copy in memory. Gives the new value.
+        double raise(const SaveKey& k, double by);
+        // An animal's unlock flag: 1 is unlocked, anything else (or nothing) locked.
+        bool is_unlocked(int animal);
+        void unlock(int animal);
+
+        // The same by section and key text: how the table's keys are read and written.
         double read_encoded(std::string_view section, std::string_view key, std::string_view default_text);
         void write_encoded(std::string_view section, std::string_view key, double value);
         double read_plain(std::string_view section, std::string_view key, double default_value);

@@ -11,23 +11,23 @@ void load_basic_state(Ctx& c) {
 
     {
         auto f = c.save.open();
-        s.totalpuntos = f.read_encoded("kova", "totalpuntos", "MA==");
-        const double migrated = f.read_plain("exp", "tom", 0);
-        f.write_plain("desbloqueado", "1", 1);
+        s.totalpuntos = f.read(keys::kTotalScore);
+        const double migrated = f.read(keys::kExperienceMigrated);
+        f.unlock(1);  // the fox is always there to play
 
         // Saves from before experience existed get it from their total score, once.
         if (s.totalpuntos > 0 && migrated == 0) {
             s.expe = s.totalpuntos * 100;
-            f.write_encoded("exp", "tot", s.expe);
-            f.write_plain("exp", "tom", 1);
+            f.write(keys::kExperience, s.expe);
+            f.write(keys::kExperienceMigrated, 1);
         } else {
-            f.write_plain("exp", "tom", 1);
-            s.expe = f.read_encoded("exp", "tot", "MA==");
+            f.write(keys::kExperienceMigrated, 1);
+            s.expe = f.read(keys::kExperience);
         }
 
         s.puntosnivel = level_table();
         s.nivel = level_for(s.puntosnivel, s.expe);
-        s.sonido = f.read_plain("conf", "sonido", 0) != 0;
+        s.sonido = f.read(keys::kSound) != 0;
         c.device.set_power_saving(true);
     }
 
@@ -36,7 +36,7 @@ void load_basic_state(Ctx& c) {
 }
 
 std::string_view startup_route(Ctx& c) {
-    c.st.idiomas = c.save.open().read_plain("Juego", "Idioma", 0);
+    c.st.idiomas = c.save.open().read(keys::kLanguage);
     return c.st.idiomas == 0 ? "idioma" : "Men_";
 }
 

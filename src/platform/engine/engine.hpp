@@ -153,7 +153,7 @@ public:
 
     // --- View and scene ---
     double view_x = 0, view_y = 0;
-    render::Color background = render::Color::hex(0x02244C);
+    render::Color background = render::Color::hex(0x000000);  // the game sets its own
     double scene_width() const { return scene_w_; }
     double scene_height() const { return scene_h_; }
     std::string_view scene() const { return scene_; }

@@ -55,7 +55,7 @@ void apply_unlocks(Ctx& c, state::SaveFile::Access& f) {
             default: continue;
         }
         if (value < a.threshold) continue;
-        f.write_plain("desbloqueado", std::to_string(n), 1);
+        f.unlock(n);
         c.games.unlock_achievement("logro_animal_" + std::to_string(n));
     }
 }
@@ -64,16 +64,16 @@ void apply_unlocks(Ctx& c, state::SaveFile::Access& f) {
 void book_save(Ctx& c) {
     state::GameState& s = c.st;
     auto f = c.save.open();
-    f.write_encoded("kova", "muertes", f.read_encoded("kova", "muertes", "MA==") + 1);
+    f.raise(state::keys::kDeaths, 1);
     // A glitch block may have changed the animal during the run; the next run plays it.
-    f.write_encoded("kova", "personaje", s.personaje);
+    f.write(state::keys::kSelectedAnimal, s.personaje);
     apply_unlocks(c, f);
     if (s.puntos > s.maxpuntos) {
         s.maxpuntos = s.puntos;
-        f.write_encoded("puntos", "max", s.maxpuntos);
+        f.write(state::keys::kBestScore, s.maxpuntos);
     }
-    f.write_encoded("kova", "totalpuntos", s.totalpuntos);
-    f.write_encoded("pixeles", "omni", s.pomni);
+    f.write(state::keys::kTotalScore, s.totalpuntos);
+    f.write(state::keys::kOmniblocks, s.pomni);
 }
 
 // Whether omniblocks are still on their way: a pixel in flight, or a full batch that the
@@ -171,12 +171,12 @@ void ZorroParte2::show_controls(Ctx& c) {
 
     {
         auto f = c.save.open();
-        f.write_encoded("kova", "totalpuntos", s.totalpuntos);
-        f.write_encoded("pixeles", "omni", s.pomni);
-        f.write_encoded("pixeles", "azul", s.pazul);
-        f.write_encoded("pixeles", "amarillo", s.pamarillo);
-        f.write_encoded("pixeles", "rojo", s.projo);
-        f.write_encoded("pixeles", "negro", s.pnegro);
+        f.write(state::keys::kTotalScore, s.totalpuntos);
+        f.write(state::keys::kOmniblocks, s.pomni);
+        f.write(state::keys::kBluePixels, s.pazul);
+        f.write(state::keys::kYellowPixels, s.pamarillo);
+        f.write(state::keys::kRedPixels, s.projo);
+        f.write(state::keys::kBlackPixels, s.pnegro);
     }
     c.games.submit_score("record_puntos", s.puntos);
 
@@ -188,13 +188,9 @@ void ZorroParte2::on_global_release(Ctx& c, double px, double py) {
     if (eng.scene() != "r_inicio" || !eng.exists("goto_menu")) return;
     if (eng.at_point(px, py, "goto_menu") || eng.at_point(px, py, "selectpersonaje")) return;
     state::GameState& s = c.st;
-    {
-        // Counted on from the file, which every start of a run writes, not from memory.
-        auto f = c.save.open();
-        s.partidas = f.read_encoded("kova", "tp", "MA==") + 1;
-        c.games.submit_score("record_partidas", s.partidas);
-        f.write_encoded("kova", "tp", s.partidas);
-    }
+    // Counted on from the file, which every start of a run writes, not from memory.
+    s.partidas = c.save.open().raise(state::keys::kGamesPlayed, 1);
+    c.games.submit_score("record_partidas", s.partidas);
     s.puntos = 0;
     eng.restart_scene();
 }

@@ -84,14 +84,14 @@ void Personaje::on_create(Ctx& c) {
     {
         auto f = c.save.open();
         // A selection outside the catalogue (a damaged save) plays the fox.
-        s.personaje = animals::clamp_number(f.read_encoded("kova", "personaje", "MQ=="));
-        s.maxpuntos = f.read_encoded("puntos", "max", "MQ==");
-        s.pazul = f.read_encoded("pixeles", "azul", "MA==");
-        s.pamarillo = f.read_encoded("pixeles", "amarillo", "MA==");
-        s.projo = f.read_encoded("pixeles", "rojo", "MA==");
-        s.pnegro = f.read_encoded("pixeles", "negro", "MA==");
-        s.pomni = f.read_encoded("pixeles", "omni", "MA==");
-        s.totalpuntos = f.read_encoded("kova", "totalpuntos", "MA==");
+        s.personaje = animals::clamp_number(f.read(state::keys::kSelectedAnimal));
+        s.maxpuntos = f.read(state::keys::kBestScore);
+        s.pazul = f.read(state::keys::kBluePixels);
+        s.pamarillo = f.read(state::keys::kYellowPixels);
+        s.projo = f.read(state::keys::kRedPixels);
+        s.pnegro = f.read(state::keys::kBlackPixels);
+        s.pomni = f.read(state::keys::kOmniblocks);
+        s.totalpuntos = f.read(state::keys::kTotalScore);
     }
 
     show_walk(c);
@@ -245,9 +245,7 @@ void Personaje::on_outside_view(Ctx& c) {
     if (c.eng().scene() != "Men_") return;
     if (!guard) {
         guard = true;
-        auto f = c.save.open();
-        c.st.partidas = f.read_encoded("kova", "tp", "MA==") + 1;
-        f.write_encoded("kova", "tp", c.st.partidas);
+        c.st.partidas = c.save.open().raise(state::keys::kGamesPlayed, 1);
         c.games.submit_score("record_partidas", c.st.partidas);
     }
     c.eng().goto_scene("r_inicio");

@@ -38,7 +38,7 @@ void Punto::on_collision(Ctx& c, engine::Entity& other) {
         *tomado = true;
     }
     c.st.expe += expe;
-    c.save.open().write_encoded("exp", "tot", c.st.expe);
+    c.save.open().write(state::keys::kExperience, c.st.expe);
 }
 
 }  // namespace orb::run

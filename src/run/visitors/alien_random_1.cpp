@@ -1,5 +1,6 @@
 #include "run/visitors/alien_random_1.hpp"
 
+#include "animals/catalogue.hpp"
 #include "context/ctx.hpp"
 #include "run/outline.hpp"
 
@@ -10,7 +11,7 @@ void AlienRandom1::on_create(Ctx& c) {
     follow_path("camino_alien", 1, false, engine::PathEnd::Stop);
     // Unlocked at once: the run may end before the alien is even seen.
     c.games.unlock_achievement("logro_animal_38");
-    c.save.open().write_plain("desbloqueado", "38", 1);
+    c.save.open().unlock(animals::kAlien);
     frame_speed = 0.1;
 }
 

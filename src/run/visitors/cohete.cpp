@@ -21,7 +21,7 @@ void Cohete::on_create(Ctx& c) {
     set_sprite("cohete");
     frame_speed = 0.5;  // the exhaust flickers
     follow_path("camino_alien", static_cast<double>(c.rng.whole(4, 10)), false, engine::PathEnd::Stop);
-    I = static_cast<int>(c.rng.whole(1, 38));
+    I = static_cast<int>(c.rng.whole(1, animals::kSecretAnimal - 1));  // any but the secret one
     tomado = false;
 }
 
@@ -42,8 +42,8 @@ void Cohete::on_draw(const Ctx&, engine::Painter& p) const {
     p.self(*this);
     // The passenger sits still, except the fly and the bee, whose wings beat with the flame.
     int passenger_frame = 0;
-    if (I == 22) passenger_frame = (frame_index() + 1) / 2;
-    if (I == 37) passenger_frame = (frame_index() + 1) / 4;
+    if (I == animals::kFly) passenger_frame = (frame_index() + 1) / 2;
+    if (I == animals::kBee) passenger_frame = (frame_index() + 1) / 4;
     p.sprite(animals::art(I, animals::Role::Walk), passenger_frame, x + 10, y);
 }
 
