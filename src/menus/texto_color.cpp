@@ -1,8 +1,8 @@
 #include "menus/texto_color.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "menus/menu_text.hpp"
-#include "menus/push_button.hpp"
 #include "run/hud/hud_text.hpp"
 
 namespace orb::menus {
@@ -25,7 +25,7 @@ constexpr ColourName kNames[4] = {
 
 void TextoColor::on_create(Ctx&) {
     index = 4;
-    depth = kLabelDepth;
+    depth = layer::kLabels;
 }
 
 std::string_view TextoColor::text(const Ctx& c) const {

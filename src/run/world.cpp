@@ -1,6 +1,7 @@
 #include "run/world.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 
 namespace orb::run {
 
@@ -14,7 +15,7 @@ void World::on_create(Ctx& c) {
     light_ = assets::sprite("world_luz");
     frame_speed = 0;
     frame = static_cast<double>(c.rng.whole(0, 2));  // a planet never starts black
-    depth = 20;
+    depth = layer::kPlanet;
     if (c.eng().scene() == "r_inicio") c.st.last_room_main = 1;
 }
 

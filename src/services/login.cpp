@@ -1,6 +1,7 @@
 #include "services/login.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "menus/push_button.hpp"
 #include "menus/salirpart.hpp"
 #include "services/service_button.hpp"
@@ -16,7 +17,7 @@ constexpr int kLookAfter = 10;  // frames between asking to sign in and looking 
 void Login::on_create(Ctx& c) {
     set_sprite(kKind);
     frame_speed = 0;
-    depth = menus::kButtonDepth;
+    depth = layer::kButtons;
     // Anything but a plain "false" reads as signed in here; the timer is stricter.
     frame = c.games.sign_in_state() == "false" ? 0 : 1;
 }

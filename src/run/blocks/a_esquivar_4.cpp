@@ -1,6 +1,7 @@
 #include "run/blocks/a_esquivar_4.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "run/world.hpp"
 #include "run/blocks/block_motion.hpp"
 
@@ -9,7 +10,7 @@ namespace orb::run {
 void AEsquivar4::on_create(Ctx& c) {
     set_sprite("a_esquivar_4");
     frame_speed = 0;
-    depth = 25;
+    depth = layer::kBlocks;
     const int w = planet_colour(c);
     if (w >= 0) frame = w;
     // Laid from where it was made (above the animal), it falls through the animal and the

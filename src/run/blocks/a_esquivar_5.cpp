@@ -1,6 +1,7 @@
 #include "run/blocks/a_esquivar_5.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "run/world.hpp"
 #include "run/blocks/block_motion.hpp"
 
@@ -9,7 +10,7 @@ namespace orb::run {
 void AEsquivar5::on_create(Ctx& c) {
     set_sprite("a_esquivar_3");  // the omniblock's shimmer
     frame_speed = 0.3;
-    depth = 25;
+    depth = layer::kBlocks;
     numero = static_cast<int>(c.rng.whole(0, 2));
     frame = numero;
     if (c.st.poder == 4) {

@@ -1,6 +1,7 @@
 #include "run/blocks/a_esquivar_6.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "run/world.hpp"
 #include "run/blocks/block_motion.hpp"
 
@@ -16,7 +17,7 @@ void AEsquivar6::on_create(Ctx& c) {
         set_sprite("a_esquivar_4");
         frame_speed = 0;
     }
-    depth = 25;
+    depth = layer::kBlocks;
     const int w = planet_colour(c);
     if (w >= 0) frame = w;
     vspeed = -8;  // it rises from the rocket; the animal jumps to catch it

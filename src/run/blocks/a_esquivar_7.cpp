@@ -1,6 +1,7 @@
 #include "run/blocks/a_esquivar_7.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "run/world.hpp"
 #include "run/blocks/block_motion.hpp"
 
@@ -17,7 +18,7 @@ void AEsquivar7::on_create(Ctx& c) {
         const int w = planet_colour(c);
         if (w >= 0) frame = w;
     }
-    depth = 25;
+    depth = layer::kBlocks;
     vcamino = approach_speed(c);
     follow_path("orbita_grande", 2 * vcamino, true, engine::PathEnd::Restart);
     timer[1] = 20;

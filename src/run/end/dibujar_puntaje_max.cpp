@@ -1,13 +1,13 @@
 #include "run/end/dibujar_puntaje_max.hpp"
 
 #include "context/ctx.hpp"
-#include "run/end/layout.hpp"
+#include "context/layers.hpp"
 #include "run/hud/hud_text.hpp"
 
 namespace orb::run {
 
 void DibujarPuntajeMax::on_create(Ctx& c) {
-    depth = kGameOverTextDepth;
+    depth = layer::kGameOverText;
     // The best score already counts the run just ended.
     linea = (state::english_first(c.st) ? "Max Score= " : "Puntaje máximo= ") + whole_number(c.st.maxpuntos);
 }

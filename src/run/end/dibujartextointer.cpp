@@ -1,13 +1,13 @@
 #include "run/end/dibujartextointer.hpp"
 
 #include "context/ctx.hpp"
-#include "run/end/layout.hpp"
+#include "context/layers.hpp"
 #include "run/hud/hud_text.hpp"
 
 namespace orb::run {
 
 void Dibujartextointer::on_create(Ctx& c) {
-    depth = kGameOverTextDepth;
+    depth = layer::kGameOverText;
     c.st.textointer = state::english_first(c.st) ? " Tap the screen \nto restart" : " Toca la pantalla \npara reiniciar";
 }
 

@@ -1,11 +1,12 @@
 #include "run/hud/dibujarnivel.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "run/hud/hud_text.hpp"
 
 namespace orb::run {
 
-void Dibujarnivel::on_create(Ctx&) { depth = kHudDepth; }
+void Dibujarnivel::on_create(Ctx&) { depth = layer::kHud; }
 
 std::string Dibujarnivel::linea(const Ctx& c) const {
     return (state::spanish_first(c.st) ? "Nivel: " : "Level: ") + whole_number(c.st.nivel);
