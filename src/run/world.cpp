@@ -2,6 +2,7 @@
 
 #include "context/ctx.hpp"
 #include "context/layers.hpp"
+#include "run/physics.hpp"
 
 namespace orb::run {
 
@@ -22,9 +23,10 @@ void World::on_create(Ctx& c) {
 void World::on_step(Ctx& c) {
     const double puntos = c.st.puntos;
     if (c.eng().exists("personaje"))
-        angle += puntos < 100 ? 3 + puntos / 20 : 8;
+        angle += puntos < kPlanetTopSpinFrom ? kPlanetSpinAtZero + puntos / kPointsPerPlanetSpinStep
+                                             : kPlanetTopSpin;
     else if (c.eng().exists("personaje_tutorial"))
-        angle += 3;
+        angle += kPlanetSpinAtZero;
 }
 
 void World::on_key(Ctx& c, engine::Key k) {

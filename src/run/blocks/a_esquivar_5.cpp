@@ -4,6 +4,7 @@
 #include "context/layers.hpp"
 #include "run/world.hpp"
 #include "run/blocks/block_motion.hpp"
+#include "run/rules.hpp"
 
 namespace orb::run {
 
@@ -23,8 +24,10 @@ void AEsquivar5::on_create(Ctx& c) {
 }
 
 void AEsquivar5::on_step(Ctx& c) {
-    angle += 13;
+    angle += kSpin;
     if (c.st.poder == 2) home_in(c, *this);
 }
+
+void AEsquivar5::touch(Ctx& c, Personaje& a) { collect_omniblock(c, a, *this); }
 
 }  // namespace orb::run
