@@ -27,6 +27,12 @@ inline constexpr double kDropPathSpeed = 8;        // a vertical drop falls alon
 inline constexpr double kRiseSpeed = -8;           // a rocket's load rises at 8
 inline constexpr double kHomingSpeed = 10;         // the magnet pulls a block at 10, afresh every frame
 
+// --- Visitors ---
+inline constexpr int kRocketSlowest = 4;        // a rocket crosses at a speed drawn from 4 to 10
+inline constexpr int kRocketFastest = 10;
+inline constexpr double kAlienPathSpeed = 1;    // the rare alien drifts across, slowly
+inline constexpr double kFlowerSpin = 7;        // flowers turn like ordinary blocks
+
 // --- The planet ---
 // Its spin: 3 at 0 points, one more for every 20 points, 8 from 100 points on; 3 in the
 // tutorial.

@@ -13,6 +13,15 @@ namespace orb::run {
 
 namespace {
 
+// A hit under power 1 blinks the animal for this many steps, the first one this soon.
+constexpr int kHitBlinkSteps = 12;
+constexpr int kHitFirstBlink = 5;
+
+// The power buttons' slot that works out their availability again, and when.
+constexpr int kPowerRecheckTimer = 1;
+constexpr int kPowerRecheckFrames = 3;
+constexpr int kColourPowerRecheckFrames = 4;
+
 double& pixel_counter(state::GameState& s, int colour) {
     switch (colour) {
         case 0: return s.pazul;
@@ -28,13 +37,13 @@ void gain_experience(Ctx& c, double amount) {
 }
 
 void hit_under_power_1(Ctx& c, Personaje& a) {
-    if (!a.p1) a.cont = 12;
+    if (!a.p1) a.cont = kHitBlinkSteps;
     if (a.audio_golpe == 0) {
         c.play("golpe");
         a.audio_golpe = 1;
     }
     a.p1 = true;
-    a.timer[5] = 5;
+    a.timer[Personaje::kBlinkTimer] = kHitFirstBlink;
     a.alpha = 0.5;
     count_death(c);
 }
@@ -67,8 +76,8 @@ void collect_omniblock(Ctx& c, Personaje& a, engine::Entity& block) {
     c.st.pomni += m;
     // The power buttons work out their availability again.
     for (const char* b : {"poder_1", "poder_2", "poder_3"})
-        for (engine::Entity* e : c.eng().all(b)) e->timer[1] = 3;
-    for (engine::Entity* e : c.eng().all("poder_4")) e->timer[1] = 4;
+        for (engine::Entity* e : c.eng().all(b)) e->timer[kPowerRecheckTimer] = kPowerRecheckFrames;
+    for (engine::Entity* e : c.eng().all("poder_4")) e->timer[kPowerRecheckTimer] = kColourPowerRecheckFrames;
     c.save.open().write_encoded("pixeles", "omni", c.st.pomni);
     c.play("moneda");
     c.st.pb = "+" + whole_number(m);

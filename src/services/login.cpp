@@ -10,6 +10,7 @@ namespace orb::services {
 
 namespace {
 
+constexpr int kLookTimer = 1;   // timer 1: look at the outcome of a sign-in
 constexpr int kLookAfter = 10;  // frames between asking to sign in and looking at the outcome
 
 }  // namespace
@@ -31,10 +32,10 @@ void Login::on_release_over(Ctx& c, double, double) {
     if (frame_index() == 2) {
         c.games.sign_in();
         frame = 1;
-        timer[1] = kLookAfter;
+        timer[kLookTimer] = kLookAfter;
         each_service_button(c.eng(), [](ServiceButton& b) { b.activado = false; });
     } else if (frame_index() == 3) {
-        timer[1] = kLookAfter;
+        timer[kLookTimer] = kLookAfter;
     }
 }
 
@@ -44,7 +45,7 @@ void Login::on_global_release(Ctx&, double, double) {
 }
 
 void Login::on_timer(Ctx& c, int n) {
-    if (n != 1) return;
+    if (n != kLookTimer) return;
     if (c.games.sign_in_state() == "true") {
         frame = 1;
     } else {

@@ -11,7 +11,7 @@ void Agujero::on_create(Ctx&) {
 }
 
 void Agujero::on_step(Ctx&) {
-    angle += 3;
+    angle += kSpin;
     depth = layer::kDecorBack;  // kept furthest back of the three, whatever touched it
 }
 

@@ -10,6 +10,6 @@ void Agujero2::on_create(Ctx&) {
     depth = layer::kDecorFront;
 }
 
-void Agujero2::on_step(Ctx&) { angle += 2; }
+void Agujero2::on_step(Ctx&) { angle += kSpin; }
 
 }  // namespace orb::run

@@ -10,6 +10,6 @@ void Agujero3::on_create(Ctx&) {
     depth = layer::kDecorMiddle;
 }
 
-void Agujero3::on_step(Ctx&) { angle += 4; }
+void Agujero3::on_step(Ctx&) { angle += kSpin; }
 
 }  // namespace orb::run

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "run/blocks/approach_block.hpp"
+#include "run/physics.hpp"
 
 namespace orb::run {
 
@@ -12,7 +13,7 @@ class Personaje;
 class Margarita final : public ApproachBlock {
 public:
     static constexpr std::string_view kKind = "margarita";
-    Margarita() : ApproachBlock(kKind, {.path = "camino", .spin = 7}) {}
+    Margarita() : ApproachBlock(kKind, {.path = "camino", .spin = kFlowerSpin}) {}
 
     void touch(Ctx& c, Personaje& animal);
 

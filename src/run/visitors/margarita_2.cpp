@@ -15,7 +15,7 @@ void Margarita2::on_create(Ctx&) {
     tomado = false;
 }
 
-void Margarita2::on_step(Ctx&) { angle += 7; }
+void Margarita2::on_step(Ctx&) { angle += kFlowerSpin; }
 
 void Margarita2::on_outside_scene(Ctx& c) { c.eng().destroy(*this); }
 
