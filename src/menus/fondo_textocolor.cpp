@@ -1,6 +1,7 @@
 #include "menus/fondo_textocolor.hpp"
 
-#include "menus/push_button.hpp"
+#include "context/layers.hpp"
+
 #include "platform/engine/engine.hpp"
 
 namespace orb::menus {
@@ -8,7 +9,7 @@ namespace orb::menus {
 void FondoTextocolor::on_create(Ctx&) {
     set_sprite(kKind);
     frame_speed = 0.1;
-    depth = kButtonDepth;
+    depth = layer::kButtons;
 }
 
 }  // namespace orb::menus

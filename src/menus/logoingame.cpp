@@ -1,8 +1,8 @@
 #include "menus/logoingame.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "menus/menu_text.hpp"
-#include "menus/push_button.hpp"
 #include "menus/texts.hpp"
 
 namespace orb::menus {
@@ -17,7 +17,7 @@ void Logoingame::on_create(Ctx& c) {
     set_sprite(kKind);
     frame_speed = 0;
     frame = look(c);
-    depth = kLabelDepth;
+    depth = layer::kLabels;
 }
 
 void Logoingame::on_step(Ctx& c) { frame = look(c); }

@@ -1,11 +1,13 @@
 #include "menus/play.hpp"
 
+#include "context/layers.hpp"
+
 namespace orb::menus {
 
 void Play::on_create(Ctx&) {
     set_sprite(kKind);
     frame_speed = 0;
-    depth = kButtonDepth;
+    depth = layer::kButtons;
 }
 
 void Play::on_press(Ctx&, double, double) {

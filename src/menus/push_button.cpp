@@ -1,11 +1,13 @@
 #include "menus/push_button.hpp"
 
+#include "context/layers.hpp"
+
 namespace orb::menus {
 
 void PushButton::on_create(Ctx&) {
     set_sprite(kind());
     frame_speed = 0;
-    depth = kButtonDepth;
+    depth = layer::kButtons;
 }
 
 void PushButton::on_press(Ctx&, double, double) {

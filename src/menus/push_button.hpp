@@ -21,10 +21,6 @@ namespace orb::menus {
 
 enum class PushVariant { Plain, Guarded, Browse };
 
-// Buttons sit over the stars and the ground; their labels over the buttons.
-inline constexpr int kButtonDepth = -10;
-inline constexpr int kLabelDepth = -20;
-
 class PushButton : public engine::Entity {
 public:
     PushButton(std::string_view kind, PushVariant variant) : Entity(kind), variant_(variant) {}

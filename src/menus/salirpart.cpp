@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 
 namespace orb::menus {
 
@@ -18,7 +19,7 @@ constexpr int kLoginFrames[] = {0, 3, 0, 4};
 void Salirpart::on_create(Ctx& c) {
     set_sprite(kKind);
     frame_speed = 0;
-    depth = -30;
+    depth = layer::kBurst;
     gravity = 0.15;
     fade = c.fx.real(0.025, 0.045);
 }

@@ -1,7 +1,7 @@
 #include "menus/sonido.hpp"
 
 #include "context/ctx.hpp"
-#include "run/hud/hud_text.hpp"
+#include "context/layers.hpp"
 
 namespace orb::menus {
 
@@ -15,7 +15,7 @@ void Sonido::on_create(Ctx& c) {
     frame_speed = 0;
     frame = c.st.sonido ? 0 : 1;
     // Over the blocks in the run, and over the sound switch it sits on in the options.
-    depth = run::kHudDepth;
+    depth = layer::kHud;
 }
 
 void Sonido::on_press(Ctx& c, double, double) {

@@ -1,11 +1,12 @@
 #include "menus/texto_2023.hpp"
 
-#include "menus/push_button.hpp"
+#include "context/layers.hpp"
+
 #include "platform/engine/engine.hpp"
 
 namespace orb::menus {
 
-void Texto2023::on_create(Ctx&) { depth = kLabelDepth; }
+void Texto2023::on_create(Ctx&) { depth = layer::kLabels; }
 
 void Texto2023::on_draw(const Ctx&, engine::Painter& p) const {
     p.text("fuente_4", x, y, "Kova Games - 2023", render::Align::Center);

@@ -1,7 +1,8 @@
 #include "menus/texto_color.hpp"
 
 #include "context/ctx.hpp"
-#include "menus/push_button.hpp"
+#include "context/layers.hpp"
+#include "menus/menu_text.hpp"
 #include "menus/texts.hpp"
 #include "run/hud/hud_text.hpp"
 
@@ -21,7 +22,7 @@ constexpr render::Color kInks[4] = {
 
 void TextoColor::on_create(Ctx&) {
     index = 4;
-    depth = kLabelDepth;
+    depth = layer::kLabels;
 }
 
 std::string_view TextoColor::text(const Ctx& c) const {

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "menus/menu_text.hpp"
-#include "menus/push_button.hpp"
 #include "menus/texts.hpp"
 
 namespace orb::menus {
 
-void TextoConf::on_create(Ctx&) { depth = kLabelDepth; }
+void TextoConf::on_create(Ctx&) { depth = layer::kLabels; }
 
 void TextoConf::on_draw(const Ctx& c, engine::Painter& p) const {
     const bool on = c.st.sonido;

@@ -1,10 +1,10 @@
 #include "menus/texto_inicio.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "menus/conf.hpp"
 #include "menus/layout.hpp"
 #include "menus/menu_text.hpp"
-#include "menus/push_button.hpp"
 #include "menus/texts.hpp"
 
 namespace orb::menus {
@@ -17,7 +17,7 @@ constexpr double kHintBelow = 105;
 }  // namespace
 
 void TextoInicio::on_create(Ctx& c) {
-    depth = kLabelDepth;
+    depth = layer::kLabels;
     visible = false;  // the hand's first frame is before the tap; the text comes with it
     const Conf* conf = c.eng().first<Conf>();
     if (!conf) return;

@@ -1,8 +1,8 @@
 #include "menus/texto_tienda.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "menus/menu_text.hpp"
-#include "menus/push_button.hpp"
 #include "menus/texts.hpp"
 
 namespace orb::menus {
@@ -13,7 +13,7 @@ constexpr double kAbove = -34;  // the label's top, from the button's top: a lin
 
 }  // namespace
 
-void TextoTienda::on_create(Ctx&) { depth = kLabelDepth; }
+void TextoTienda::on_create(Ctx&) { depth = layer::kLabels; }
 
 void TextoTienda::on_draw(const Ctx& c, engine::Painter& p) const {
     label_each(c, p, "selectpersonaje", state::pick(c.st, texts::kShopAnimals), "fuente_3", kAbove);

@@ -1,7 +1,7 @@
 #include "menus/volver.hpp"
 
 #include "context/ctx.hpp"
-#include "run/hud/hud_text.hpp"
+#include "context/layers.hpp"
 
 namespace orb::menus {
 
@@ -13,7 +13,7 @@ constexpr double kAboveBottom = 50;
 
 void Volver::on_create(Ctx& c) {
     PushButton::on_create(c);
-    depth = run::kHudDepth;
+    depth = layer::kHud;
     on_step(c);
 }
 

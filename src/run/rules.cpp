@@ -5,14 +5,6 @@
 
 #include "animals/catalogue.hpp"
 #include "context/ctx.hpp"
-#include "run/blocks/a_esquivar.hpp"
-#include "run/blocks/a_esquivar_2.hpp"
-#include "run/blocks/a_esquivar_3.hpp"
-#include "run/blocks/a_esquivar_4.hpp"
-#include "run/blocks/a_esquivar_5.hpp"
-#include "run/blocks/a_esquivar_6.hpp"
-#include "run/blocks/a_esquivar_7.hpp"
-#include "run/blocks/a_esquivar_8.hpp"
 #include "run/hud/hud_text.hpp"
 #include "run/player/personaje.hpp"
 #include "run/world.hpp"
@@ -20,6 +12,15 @@
 namespace orb::run {
 
 namespace {
+
+// A hit under power 1 blinks the animal for this many steps, the first one this soon.
+constexpr int kHitBlinkSteps = 12;
+constexpr int kHitFirstBlink = 5;
+
+// The power buttons' slot that works out their availability again, and when.
+constexpr int kPowerRecheckTimer = 1;
+constexpr int kPowerRecheckFrames = 3;
+constexpr int kColourPowerRecheckFrames = 4;
 
 double& pixel_counter(state::GameState& s, int colour) {
     switch (colour) {
@@ -35,12 +36,20 @@ void gain_experience(Ctx& c, double amount) {
     c.save.open().write(state::keys::kExperience, c.st.expe);
 }
 
-struct Gain {
-    double expe, pixels, points;
-};
+void hit_under_power_1(Ctx& c, Personaje& a) {
+    if (!a.p1) a.cont = kHitBlinkSteps;
+    if (a.audio_golpe == 0) {
+        c.play("golpe");
+        a.audio_golpe = 1;
+    }
+    a.p1 = true;
+    a.timer[Personaje::kBlinkTimer] = kHitFirstBlink;
+    a.alpha = 0.5;
+    count_death(c);
+}
 
-// Collects a colour block worth `g`, its pixels going to `pixels_to` (per colour counts for
-// the two-colour block). A block already counted by the sensor gives nothing.
+}  // namespace
+
 void collect(Ctx& c, Personaje& a, engine::Entity& block, bool& tomado, const Gain& g,
              const std::array<int, 4>& pixels_to) {
     if (tomado) return;
@@ -67,8 +76,8 @@ void collect_omniblock(Ctx& c, Personaje& a, engine::Entity& block) {
     c.st.pomni += m;
     // The power buttons work out their availability again.
     for (const char* b : {"poder_1", "poder_2", "poder_3"})
-        for (engine::Entity* e : c.eng().all(b)) e->timer[1] = 3;
-    for (engine::Entity* e : c.eng().all("poder_4")) e->timer[1] = 4;
+        for (engine::Entity* e : c.eng().all(b)) e->timer[kPowerRecheckTimer] = kPowerRecheckFrames;
+    for (engine::Entity* e : c.eng().all("poder_4")) e->timer[kPowerRecheckTimer] = kColourPowerRecheckFrames;
     c.save.open().write(state::keys::kOmniblocks, c.st.pomni);
     c.play("moneda");
     c.st.pb = "+" + whole_number(m);
@@ -78,34 +87,22 @@ void collect_omniblock(Ctx& c, Personaje& a, engine::Entity& block) {
     c.eng().destroy(block);
 }
 
-void hit_under_power_1(Ctx& c, Personaje& a) {
-    if (!a.p1) a.cont = 12;
-    if (a.audio_golpe == 0) {
-        c.play("golpe");
-        a.audio_golpe = 1;
-    }
-    a.p1 = true;
-    a.timer[5] = 5;
-    a.alpha = 0.5;
-    count_death(c);
-}
-
-// A block of another colour: absorbed under power 1, otherwise the end of the run.
-void wrong_colour(Ctx& c, Personaje& a) {
+void hit_wrong_colour(Ctx& c, Personaje& a) {
     if (c.st.poder == 1)
         hit_under_power_1(c, a);
     else
         kill(c, a);
 }
 
-void colour_block(Ctx& c, Personaje& a, engine::Entity& block, bool& tomado, int colour, const Gain& g) {
+void collect_colour_block(Ctx& c, Personaje& a, engine::Entity& block, bool& tomado, int colour,
+                          const Gain& g) {
     if (colour == planet_colour(c) || c.st.poder == 3)
         collect(c, a, block, tomado, g, only(colour));
     else
-        wrong_colour(c, a);
+        hit_wrong_colour(c, a);
 }
 
-void glitch(Ctx& c, Personaje& a, engine::Entity& block) {
+void hit_glitch(Ctx& c, Personaje& a, engine::Entity& block) {
     c.play("golpe");
     int effect = c.st.nivel < 9 ? 0 : static_cast<int>(c.rng.whole(0, 1));
 
@@ -145,14 +142,12 @@ void glitch(Ctx& c, Personaje& a, engine::Entity& block) {
     c.eng().destroy(block);
 }
 
-void flower(Ctx& c, Personaje& a, engine::Entity& f) {
+void pick_flower(Ctx& c, Personaje& a, engine::Entity& f) {
     c.st.lvlexp *= 2;
     c.eng().destroy(f);
     c.eng().create("dibujar_exp_conflores", a.x, a.y - 100);
     c.play("flor");
 }
-
-}  // namespace
 
 void count_death(Ctx& c) {
     c.save.open().raise(state::keys::kDeaths, 1);
@@ -166,51 +161,30 @@ void kill(Ctx& c, Personaje& a) {
     c.eng().destroy(a);
 }
 
+TouchTable::Rule TouchTable::find(std::string_view kind) const {
+    for (const auto& [k, rule] : rules_)
+        if (k == kind) return rule;
+    return nullptr;
+}
+
+namespace {
+
+const TouchTable& touch_table() {
+    static const TouchTable table = [] {
+        TouchTable t;
+        add_block_touch_rules(t);
+        add_visitor_touch_rules(t);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+bool has_touch_rule(std::string_view kind) { return touch_table().find(kind) != nullptr; }
+
 void touch(Ctx& c, Personaje& a, engine::Entity& other) {
-    const std::string_view k = other.kind();
-    if (k == AEsquivar::kKind) {
-        auto& b = static_cast<AEsquivar&>(other);
-        colour_block(c, a, b, b.tomado, b.frame_index(), {100, 1, 1});
-    } else if (k == AEsquivar2::kKind) {
-        auto& b = static_cast<AEsquivar2&>(other);
-        const Gain g = b.giant ? Gain{1000, 9, 9} : Gain{500, 4, 4};
-        colour_block(c, a, b, b.tomado, b.frame_index(), g);
-    } else if (k == AEsquivar4::kKind) {
-        auto& b = static_cast<AEsquivar4&>(other);
-        colour_block(c, a, b, b.tomado, b.frame_index(), {100, 1, 1});
-    } else if (k == AEsquivar8::kKind) {
-        auto& b = static_cast<AEsquivar8&>(other);
-        const std::array<int, 4> counts{b.azul, b.amarillo, b.rojo, b.negro};
-        const int pc = planet_colour(c);
-        const bool holds_planet_colour = pc >= 0 && counts[static_cast<std::size_t>(pc)] > 0;
-        if (holds_planet_colour || c.st.poder == 3)
-            collect(c, a, b, b.tomado, {600, 1, 2}, counts);
-        else
-            wrong_colour(c, a);
-    } else if (k == AEsquivar6::kKind || k == AEsquivar7::kKind) {
-        // Rocket drops and big-orbit blocks are always collected, whatever their colour.
-        int xs = 0;
-        bool* tomado = nullptr;
-        if (k == AEsquivar6::kKind) {
-            auto& b = static_cast<AEsquivar6&>(other);
-            xs = b.xS;
-            tomado = &b.tomado;
-        } else {
-            auto& b = static_cast<AEsquivar7&>(other);
-            xs = b.xS;
-            tomado = &b.tomado;
-        }
-        if (xs == 1)
-            collect_omniblock(c, a, other);
-        else
-            collect(c, a, other, *tomado, {100, 1, 1}, only(other.frame_index()));
-    } else if (k == AEsquivar3::kKind || k == AEsquivar5::kKind) {
-        collect_omniblock(c, a, other);
-    } else if (k == "a_glitch") {
-        glitch(c, a, other);
-    } else if (k == "margarita" || k == "margarita_2") {
-        flower(c, a, other);
-    }
+    if (const TouchTable::Rule rule = touch_table().find(other.kind())) rule(c, a, other);
 }
 
 }  // namespace orb::run

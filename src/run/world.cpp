@@ -1,6 +1,8 @@
 #include "run/world.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
+#include "run/physics.hpp"
 
 namespace orb::run {
 
@@ -14,16 +16,17 @@ void World::on_create(Ctx& c) {
     light_ = assets::sprite("world_luz");
     frame_speed = 0;
     frame = static_cast<double>(c.rng.whole(0, 2));  // a planet never starts black
-    depth = 20;
+    depth = layer::kPlanet;
     if (c.eng().scene() == "r_inicio") c.st.last_room_main = 1;
 }
 
 void World::on_step(Ctx& c) {
     const double puntos = c.st.puntos;
     if (c.eng().exists("personaje"))
-        angle += puntos < 100 ? 3 + puntos / 20 : 8;
+        angle += puntos < kPlanetTopSpinFrom ? kPlanetSpinAtZero + puntos / kPointsPerPlanetSpinStep
+                                             : kPlanetTopSpin;
     else if (c.eng().exists("personaje_tutorial"))
-        angle += 3;
+        angle += kPlanetSpinAtZero;
 }
 
 void World::on_key(Ctx& c, engine::Key k) {

@@ -1,6 +1,7 @@
 #include "services/login.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "menus/push_button.hpp"
 #include "menus/salirpart.hpp"
 #include "services/service_button.hpp"
@@ -9,6 +10,7 @@ namespace orb::services {
 
 namespace {
 
+constexpr int kLookTimer = 1;   // timer 1: look at the outcome of a sign-in
 constexpr int kLookAfter = 10;  // frames between asking to sign in and looking at the outcome
 
 }  // namespace
@@ -16,7 +18,7 @@ constexpr int kLookAfter = 10;  // frames between asking to sign in and looking 
 void Login::on_create(Ctx& c) {
     set_sprite(kKind);
     frame_speed = 0;
-    depth = menus::kButtonDepth;
+    depth = layer::kButtons;
     // Anything but a plain "false" reads as signed in here; the timer is stricter.
     frame = c.games.sign_in_state() == "false" ? 0 : 1;
 }
@@ -30,10 +32,10 @@ void Login::on_release_over(Ctx& c, double, double) {
     if (frame_index() == 2) {
         c.games.sign_in();
         frame = 1;
-        timer[1] = kLookAfter;
+        timer[kLookTimer] = kLookAfter;
         each_service_button(c.eng(), [](ServiceButton& b) { b.activado = false; });
     } else if (frame_index() == 3) {
-        timer[1] = kLookAfter;
+        timer[kLookTimer] = kLookAfter;
     }
 }
 
@@ -43,7 +45,7 @@ void Login::on_global_release(Ctx&, double, double) {
 }
 
 void Login::on_timer(Ctx& c, int n) {
-    if (n != 1) return;
+    if (n != kLookTimer) return;
     if (c.games.sign_in_state() == "true") {
         frame = 1;
     } else {

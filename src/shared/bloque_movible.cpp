@@ -9,6 +9,8 @@ namespace {
 
 // The ground is a ring as wide as the view.
 constexpr double kLoop = 480;
+// The menu's ground scrolls to the left under the walking animal.
+constexpr double kScrollSpeed = -4;
 
 }  // namespace
 
@@ -16,7 +18,7 @@ void BloqueMovible::on_create(Ctx&) {
     set_sprite("bloque_movible");
     frame_speed = 0;
     frame = 3;
-    hspeed = -4;
+    hspeed = kScrollSpeed;
     solid = true;
 }
 

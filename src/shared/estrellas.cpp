@@ -3,6 +3,7 @@
 #include <array>
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 
 namespace orb::shared {
 
@@ -12,7 +13,7 @@ void Estrellas::on_create(Ctx& c) {
     // The third sprite is the common one: two chances in three.
     const long long pick = c.rng.whole(1, 6);
     set_sprite(pick == 1 ? "estrella_1" : pick == 2 ? "estrella_2" : "estrella_3");
-    depth = 30;
+    depth = layer::kStars;
 }
 
 void place_grid_stars(Ctx& c) {

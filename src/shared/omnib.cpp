@@ -1,7 +1,7 @@
 #include "shared/omnib.hpp"
 
 #include "context/ctx.hpp"
-#include "run/hud/hud_text.hpp"
+#include "context/layers.hpp"
 
 namespace orb::shared {
 
@@ -9,7 +9,7 @@ void Omnib::on_create(Ctx& c) {
     // The exchange screen shows its own omniblock picture.
     set_sprite(c.eng().scene() == "omni_room" ? "omnib_2" : "a_esquivar_3");
     frame_speed = 0.3;
-    depth = run::kHudDepth;
+    depth = layer::kHud;
 }
 
 }  // namespace orb::shared

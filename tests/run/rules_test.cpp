@@ -8,6 +8,8 @@
 #include "run/blocks/a_esquivar_6.hpp"
 #include "run/blocks/a_esquivar_7.hpp"
 #include "run/blocks/a_esquivar_8.hpp"
+#include "run/player/personaje.hpp"
+#include "run/rules.hpp"
 #include "run/run_fixture.hpp"
 
 namespace orb {
@@ -260,6 +262,20 @@ TEST(Flower, DoublesTheMultiplier) {
         EXPECT_EQ(run.st().lvlexp, before * 2);
     }
     EXPECT_EQ(run.eng().count("dibujar_exp_conflores"), 2);
+}
+
+// A kind the animal meets states its own rule; one added to the animal's list without a rule
+// would be touched and do nothing. The grounds it stands on are the animal's own business.
+TEST(TouchTable, EveryKindTheAnimalTouchesHasARuleButTheGrounds) {
+    const run::Personaje animal;
+    std::size_t ruled = 0;
+    for (std::string_view k : animal.collides_with()) {
+        const bool ground = k == "bloque" || k == "bloque_movible";
+        EXPECT_EQ(run::has_touch_rule(k), !ground) << k;
+        if (!ground) ++ruled;
+    }
+    EXPECT_EQ(ruled, 11u);  // the nine block kinds and the two flowers
+    EXPECT_FALSE(run::has_touch_rule("destruir"));
 }
 
 TEST(Sensor, ABlockPassingScoresOnceAndExperienceEveryFrame) {

@@ -1,28 +1,26 @@
 // An ordinary block: one colour, never black, along the approach path `camino`.
 #pragma once
 
-#include "platform/engine/entity.hpp"
+#include "run/blocks/approach_block.hpp"
 
 namespace orb::run {
 
-class AEsquivar final : public engine::Entity {
+class Personaje;
+
+class AEsquivar final : public ApproachBlock {
 public:
     static constexpr std::string_view kKind = "a_esquivar";
-    AEsquivar() : Entity(kKind) {}
+    AEsquivar() : ApproachBlock(kKind, {.path = "camino", .spin = 7, .vanishes_while_blinking = true}) {}
 
     bool tomado = false;   // counted: scored by the sensor or collected
-    double vcamino = 0;   // path speed fixed at creation (negative: backwards)
     int numero = 0;       // the colour drawn at creation
 
-    void on_create(Ctx& c) override;
-    void on_step(Ctx& c) override;
     void on_draw(const Ctx& c, engine::Painter& p) const override;
-    std::span<const std::string_view> collides_with() const override;
-    void on_collision(Ctx& c, engine::Entity& other) override;
-    void on_outside_scene(Ctx& c) override;
+    void touch(Ctx& c, Personaje& animal);
 
 private:
-    bool entered_ = false;  // has been within the scene (it starts off-screen)
+    void set_up(Ctx& c) override;
+    void react(Ctx& c) override;
 };
 
 }  // namespace orb::run

@@ -1,28 +1,26 @@
 // A big block (a giant one from level 30), any colour, along `camino_2`.
 #pragma once
 
-#include "platform/engine/entity.hpp"
+#include "run/blocks/approach_block.hpp"
 
 namespace orb::run {
 
-class AEsquivar2 final : public engine::Entity {
+class Personaje;
+
+class AEsquivar2 final : public ApproachBlock {
 public:
     static constexpr std::string_view kKind = "a_esquivar_2";
-    AEsquivar2() : Entity(kKind) {}
+    AEsquivar2() : ApproachBlock(kKind, {.path = "camino_2", .spin = 7, .vanishes_while_blinking = true}) {}
 
     bool tomado = false;
-    double vcamino = 0;
     int numero = 0;
     bool giant = false;   // the giant form (worth more than the big one)
 
-    void on_create(Ctx& c) override;
-    void on_step(Ctx& c) override;
-    std::span<const std::string_view> collides_with() const override;
-    void on_collision(Ctx& c, engine::Entity& other) override;
-    void on_outside_scene(Ctx& c) override;
+    void touch(Ctx& c, Personaje& animal);
 
 private:
-    bool entered_ = false;  // has been within the scene (it starts off-screen)
+    void set_up(Ctx& c) override;
+    void react(Ctx& c) override;
 };
 
 }  // namespace orb::run

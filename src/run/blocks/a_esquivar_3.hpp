@@ -1,27 +1,24 @@
 // An omniblock on the approach path.
 #pragma once
 
-#include "platform/engine/entity.hpp"
+#include "run/blocks/approach_block.hpp"
 
 namespace orb::run {
 
-class AEsquivar3 final : public engine::Entity {
+class Personaje;
+
+class AEsquivar3 final : public ApproachBlock {
 public:
     static constexpr std::string_view kKind = "a_esquivar_3";
-    AEsquivar3() : Entity(kKind) {}
+    AEsquivar3() : ApproachBlock(kKind, {.path = "camino", .spin = 13}) {}
 
     bool tomado = false;
-    double vcamino = 0;
     int numero = 0;       // first frame of its shimmer
 
-    void on_create(Ctx& c) override;
-    void on_step(Ctx& c) override;
-    std::span<const std::string_view> collides_with() const override;
-    void on_collision(Ctx& c, engine::Entity& other) override;
-    void on_outside_scene(Ctx& c) override;
+    void touch(Ctx& c, Personaje& animal);
 
 private:
-    bool entered_ = false;  // has been within the scene (it starts off-screen)
+    void set_up(Ctx& c) override;
 };
 
 }  // namespace orb::run

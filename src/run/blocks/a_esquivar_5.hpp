@@ -5,10 +5,14 @@
 
 namespace orb::run {
 
+class Personaje;
+
 class AEsquivar5 final : public engine::Entity {
 public:
     static constexpr std::string_view kKind = "a_esquivar_5";
     AEsquivar5() : Entity(kKind) {}
+
+    static constexpr double kSpin = 13;
 
     bool tomado = false;
     double vcamino = 0;
@@ -16,6 +20,7 @@ public:
 
     void on_create(Ctx& c) override;
     void on_step(Ctx& c) override;
+    void touch(Ctx& c, Personaje& animal);
 };
 
 }  // namespace orb::run

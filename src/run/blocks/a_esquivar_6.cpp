@@ -1,8 +1,11 @@
 #include "run/blocks/a_esquivar_6.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "run/world.hpp"
 #include "run/blocks/block_motion.hpp"
+#include "run/physics.hpp"
+#include "run/rules.hpp"
 
 namespace orb::run {
 
@@ -16,17 +19,25 @@ void AEsquivar6::on_create(Ctx& c) {
         set_sprite("a_esquivar_4");
         frame_speed = 0;
     }
-    depth = 25;
+    depth = layer::kBlocks;
     const int w = planet_colour(c);
     if (w >= 0) frame = w;
-    vspeed = -8;  // it rises from the rocket; the animal jumps to catch it
+    vspeed = kRiseSpeed;  // it rises from the rocket; the animal jumps to catch it
 }
 
 void AEsquivar6::on_step(Ctx& c) {
-    angle += 14;
+    angle += kSpin;
     const int w = planet_colour(c);
     if (xS != 1 && w >= 0) frame = w;
     if (c.st.poder == 2 && home_in(c, *this) && w >= 0) frame = w;
+}
+
+// A rocket's drop is always collected, whatever its colour.
+void AEsquivar6::touch(Ctx& c, Personaje& a) {
+    if (xS == 1)
+        collect_omniblock(c, a, *this);
+    else
+        collect(c, a, *this, tomado, {.expe = 100, .pixels = 1, .points = 1}, only(frame_index()));
 }
 
 }  // namespace orb::run

@@ -1,8 +1,11 @@
 #include "run/blocks/a_esquivar_7.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "run/world.hpp"
 #include "run/blocks/block_motion.hpp"
+#include "run/physics.hpp"
+#include "run/rules.hpp"
 
 namespace orb::run {
 
@@ -17,14 +20,14 @@ void AEsquivar7::on_create(Ctx& c) {
         const int w = planet_colour(c);
         if (w >= 0) frame = w;
     }
-    depth = 25;
+    depth = layer::kBlocks;
     vcamino = approach_speed(c);
-    follow_path("orbita_grande", 2 * vcamino, true, engine::PathEnd::Restart);
-    timer[1] = 20;
+    follow_path("orbita_grande", kBigOrbitSpeedFactor * vcamino, true, engine::PathEnd::Restart);
+    timer[kChainTimer] = kChainGap;
 }
 
 void AEsquivar7::on_step(Ctx& c) {
-    angle += 13;
+    angle += kSpin;
     const int w = planet_colour(c);
     if (xS != 1 && w >= 0) frame = w;
     if (c.st.poder == 2 && home_in(c, *this) && w >= 0) frame = w;
@@ -33,9 +36,17 @@ void AEsquivar7::on_step(Ctx& c) {
 void AEsquivar7::on_timer(Ctx& c, int n) {
     // The chain's counter is shared: a new launch resets it, and the chains still growing
     // share the four followers left.
-    if (n != 1 || c.st.orbitagrande >= 4) return;
+    if (n != kChainTimer || c.st.orbitagrande >= kFollowers) return;
     c.eng().create<AEsquivar7>(x, y);
     c.st.orbitagrande += 1;
+}
+
+// A big-orbit block is always collected, whatever its colour.
+void AEsquivar7::touch(Ctx& c, Personaje& a) {
+    if (xS == 1)
+        collect_omniblock(c, a, *this);
+    else
+        collect(c, a, *this, tomado, {.expe = 100, .pixels = 1, .points = 1}, only(frame_index()));
 }
 
 }  // namespace orb::run

@@ -1,9 +1,12 @@
 #include "run/blocks/a_esquivar_8.hpp"
 
+#include <array>
+
 #include "context/ctx.hpp"
 #include "run/world.hpp"
 #include "run/blocks/block_motion.hpp"
 #include "run/outline.hpp"
+#include "run/rules.hpp"
 
 namespace orb::run {
 
@@ -22,10 +25,9 @@ void AEsquivar8::take_solid(int colour) {
     count(colour) = 2;
 }
 
-void AEsquivar8::on_create(Ctx& c) {
+void AEsquivar8::set_up(Ctx& c) {
     set_sprite("a_esquivar_8");
     frame_speed = 0;
-    depth = 25;
     numero = static_cast<int>(c.rng.whole(0, 15));
     if (c.st.poder == 4) {
         const int w = planet_colour(c);
@@ -41,14 +43,9 @@ void AEsquivar8::on_create(Ctx& c) {
         count(r) = 1;
         count(j <= r ? j - 1 : j) = 1;
     }
-    vcamino = approach_speed(c);
-    follow_path("camino", vcamino, true, engine::PathEnd::Restart);
-    vanish_if_animal_damaged(c, *this);
 }
 
-void AEsquivar8::on_step(Ctx& c) {
-    if (!entered_) entered_ = within_scene(c, *this);
-    angle += 7;
+void AEsquivar8::react(Ctx& c) {
     const int w = planet_colour(c);
     if (c.st.poder == 4 && w >= 0) take_solid(w);
     if (c.st.poder == 2 && !tomado && home_in(c, *this) && w >= 0) take_solid(w);
@@ -56,12 +53,15 @@ void AEsquivar8::on_step(Ctx& c) {
 
 void AEsquivar8::on_draw(const Ctx&, engine::Painter& p) const { draw_outlined(p, *this, kWhite, true); }
 
-std::span<const std::string_view> AEsquivar8::collides_with() const { return bounce_targets(); }
-
-void AEsquivar8::on_collision(Ctx&, engine::Entity&) { bounce(*this, vcamino); }
-
-void AEsquivar8::on_outside_scene(Ctx& c) {
-    if (entered_) c.eng().destroy(*this);
+// Collected when it holds the planet's colour (or under power 3), worth each colour it holds.
+void AEsquivar8::touch(Ctx& c, Personaje& a) {
+    const std::array<int, 4> counts{azul, amarillo, rojo, negro};
+    const int pc = planet_colour(c);
+    const bool holds_planet_colour = pc >= 0 && counts[static_cast<std::size_t>(pc)] > 0;
+    if (holds_planet_colour || c.st.poder == 3)
+        collect(c, a, *this, tomado, {.expe = 600, .pixels = 1, .points = 2}, counts);
+    else
+        hit_wrong_colour(c, a);
 }
 
 }  // namespace orb::run

@@ -1,25 +1,21 @@
 // A glitch block: touching it costs points and pixels, or from level 9 may swap the animal.
 #pragma once
 
-#include "platform/engine/entity.hpp"
+#include "run/blocks/approach_block.hpp"
 
 namespace orb::run {
 
-class AGlitch final : public engine::Entity {
+class Personaje;
+
+class AGlitch final : public ApproachBlock {
 public:
     static constexpr std::string_view kKind = "a_glitch";
-    AGlitch() : Entity(kKind) {}
+    AGlitch() : ApproachBlock(kKind, {.path = "camino", .spin = 21}) {}
 
-    double vcamino = 0;
-
-    void on_create(Ctx& c) override;
-    void on_step(Ctx& c) override;
-    std::span<const std::string_view> collides_with() const override;
-    void on_collision(Ctx& c, engine::Entity& other) override;
-    void on_outside_scene(Ctx& c) override;
+    void touch(Ctx& c, Personaje& animal);
 
 private:
-    bool entered_ = false;  // has been within the scene (it starts off-screen)
+    void set_up(Ctx& c) override;
 };
 
 }  // namespace orb::run

@@ -5,13 +5,17 @@
 #include "context/ctx.hpp"
 #include "run/blocks/destruir.hpp"
 #include "run/player/personaje.hpp"
+#include "run/physics.hpp"
 
 namespace orb::run {
 
 // Faster with the score, never beyond 20 per frame. A deep negative score (glitch penalties)
 // slows the approach, but never to a standstill or into reverse: a block that cannot reach
 // the planet would hang in the scene for good, and the spawner would keep adding more.
-double approach_speed(const Ctx& c) { return std::clamp(-10 - c.st.puntos / 10, -20.0, -1.0); }
+double approach_speed(const Ctx& c) {
+    return std::clamp(kApproachSpeedAtZero - c.st.puntos / kPointsPerApproachStep, kFastestApproach,
+                      kSlowestApproach);
+}
 
 Personaje* animal(Ctx& c) { return c.eng().first<Personaje>(); }
 
@@ -26,7 +30,7 @@ bool home_in(Ctx& c, engine::Entity& block) {
     const Personaje* a = animal(c);
     if (!a) return false;
     block.end_path();
-    block.move_towards(a->x, a->y, 10);
+    block.move_towards(a->x, a->y, kHomingSpeed);
     return true;
 }
 

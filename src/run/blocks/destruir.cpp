@@ -41,14 +41,14 @@ void Destruir::on_create(Ctx& c) {
     frame_speed = 0;
     if (c.eng().scene() != "r_inicio") return;  // elsewhere only the core blocks bounce off
     x_v = static_cast<int>(c.rng.whole(0, 5));
-    timer[1] = beat_frames(x_v);
+    timer[kBeatTimer] = beat_frames(x_v);
     anterior = x_v;
     k = 1;
     c.st.orbitagrande = 11;  // no chain grows until one is launched
 }
 
 void Destruir::on_timer(Ctx& c, int n) {
-    if (n == 1) tick(c);
+    if (n == kBeatTimer) tick(c);
 }
 
 void Destruir::tick(Ctx& c) {
@@ -57,7 +57,7 @@ void Destruir::tick(Ctx& c) {
     } while (x_v == anterior);
     engine::Entity* a = c.eng().first("personaje");
     if (!a) return;  // the run is over: no further beat
-    timer[1] = beat_frames(x_v);
+    timer[kBeatTimer] = beat_frames(x_v);
     anterior = x_v;
 
     const double nivel = c.st.nivel;

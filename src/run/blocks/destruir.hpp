@@ -11,6 +11,8 @@ public:
     static constexpr std::string_view kKind = "destruir";
     Destruir() : Entity(kKind) {}
 
+    static constexpr int kBeatTimer = 1;  // timer 1: the next tick of the beat
+
     int x_v = 0;            // the current beat choice: the next tick comes 10 * (x_v + 1) frames later
     int anterior = 0;       // the previous beat choice; the next one must differ
     int k = 1;              // ordinal of the next omniblock the score will earn

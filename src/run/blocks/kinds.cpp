@@ -1,4 +1,5 @@
 #include "run/kinds.hpp"
+#include "run/rules.hpp"
 #include "run/blocks/a_esquivar.hpp"
 #include "run/blocks/a_esquivar_2.hpp"
 #include "run/blocks/a_esquivar_3.hpp"
@@ -14,6 +15,19 @@ namespace orb::run {
 
 void add_block_kinds(engine::KindTable& t) {
     t.add<Destruir>();
+    t.add<AEsquivar>();
+    t.add<AEsquivar2>();
+    t.add<AEsquivar3>();
+    t.add<AEsquivar4>();
+    t.add<AEsquivar5>();
+    t.add<AEsquivar6>();
+    t.add<AEsquivar7>();
+    t.add<AEsquivar8>();
+    t.add<AGlitch>();
+}
+
+// Each block kind's own rule for the animal's touch (the spawner has none).
+void add_block_touch_rules(TouchTable& t) {
     t.add<AEsquivar>();
     t.add<AEsquivar2>();
     t.add<AEsquivar3>();

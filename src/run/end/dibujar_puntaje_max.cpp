@@ -1,14 +1,14 @@
 #include "run/end/dibujar_puntaje_max.hpp"
 
 #include "context/ctx.hpp"
-#include "run/end/layout.hpp"
+#include "context/layers.hpp"
 #include "run/hud/hud_text.hpp"
 #include "run/texts.hpp"
 
 namespace orb::run {
 
 void DibujarPuntajeMax::on_create(Ctx& c) {
-    depth = kGameOverTextDepth;
+    depth = layer::kGameOverText;
     // The best score already counts the run just ended.
     linea = std::string(state::pick(c.st, texts::kBestScore)) + whole_number(c.st.maxpuntos);
 }

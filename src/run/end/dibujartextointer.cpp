@@ -1,14 +1,14 @@
 #include "run/end/dibujartextointer.hpp"
 
 #include "context/ctx.hpp"
-#include "run/end/layout.hpp"
+#include "context/layers.hpp"
 #include "run/hud/hud_text.hpp"
 #include "run/texts.hpp"
 
 namespace orb::run {
 
 void Dibujartextointer::on_create(Ctx& c) {
-    depth = kGameOverTextDepth;
+    depth = layer::kGameOverText;
     c.st.textointer = state::pick(c.st, texts::kTapToRestart);
 }
 

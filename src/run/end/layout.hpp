@@ -9,8 +9,4 @@ namespace orb::run {
 inline constexpr double kMenuButtonY = 640;
 inline constexpr double kAnimalsButtonY = 720;
 
-// The game-over texts sit over everything the run leaves on screen, the buttons included.
-inline constexpr int kGameOverTextDepth = -60;
-
-
 }  // namespace orb::run

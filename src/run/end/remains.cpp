@@ -3,6 +3,7 @@
 #include <array>
 
 #include "context/ctx.hpp"
+#include "run/physics.hpp"
 
 namespace orb::run {
 
@@ -27,8 +28,8 @@ void Remains::on_collision(Ctx&, engine::Entity& planet) {
 void Remains::throw_up(Ctx& c, int max_sideways) {
     frame_speed = 0;
     hspeed = static_cast<double>(c.rng.whole(-max_sideways, max_sideways));
-    vspeed = -static_cast<double>(c.rng.whole(0, 10));
-    gravity = 1;
+    vspeed = -static_cast<double>(c.rng.whole(0, kRemainsMaxRise));
+    gravity = kRemainsGravity;
 }
 
 }  // namespace orb::run

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "run/hud/hud_text.hpp"
 #include "run/outline.hpp"
 #include "run/end/zorro_parte_2.hpp"
@@ -25,7 +26,7 @@ void Sumaromni::on_create(Ctx& c) {
     xscale = yscale = kScale;
     frame = c.st.pc;
     frame_speed = 0;
-    depth = kFloatingTextDepth;
+    depth = layer::kFloatingText;
     angle = c.fx.real(0, 360);  // only its looks: the decorative generator
     const double puntos = c.st.puntos;
     // A deeply negative score must not stop the pixel short of its icon.

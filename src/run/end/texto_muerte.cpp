@@ -1,6 +1,7 @@
 #include "run/end/texto_muerte.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "run/end/layout.hpp"
 #include "run/hud/hud_text.hpp"
 #include "run/texts.hpp"
@@ -19,7 +20,7 @@ double label_top(const Ctx& c, std::string_view button, double fallback_y) {
 
 }  // namespace
 
-void TextoMuerte::on_create(Ctx&) { depth = kGameOverTextDepth; }
+void TextoMuerte::on_create(Ctx&) { depth = layer::kGameOverText; }
 
 TextoMuerte::Labels TextoMuerte::labels(const Ctx& c) const {
     return {state::pick(c.st, texts::kToMenu), state::pick(c.st, texts::kToAnimals)};

@@ -10,6 +10,7 @@
 #include "run/blocks/a_esquivar_4.hpp"
 #include "run/end/layout.hpp"
 #include "run/world.hpp"
+#include "run/physics.hpp"
 
 namespace orb::run {
 
@@ -109,7 +110,7 @@ void ZorroParte2::on_create(Ctx& c) {
     sprite = animals::art(animals::clamp_number(s.personaje), animals::Role::MainRemains);
     c.eng().destroy_all("volver");
     if (World* w = c.eng().first<World>()) w->angle = 0;
-    throw_up(c, 6);
+    throw_up(c, kBodyMaxSideways);
 
     book_save(c);
 
@@ -119,7 +120,7 @@ void ZorroParte2::on_create(Ctx& c) {
     // The drops fall on past the planet, up or down; the other blocks keep their ways.
     for (AEsquivar4* d : c.eng().all<AEsquivar4>()) {
         d->end_path();
-        d->vspeed = c.rng.whole(0, 1) == 0 ? 8 : -8;
+        d->vspeed = c.rng.whole(0, 1) == 0 ? kDropSendOffSpeed : -kDropSendOffSpeed;
     }
 }
 

@@ -2,13 +2,14 @@
 
 #include "animals/catalogue.hpp"
 #include "context/ctx.hpp"
+#include "run/physics.hpp"
 
 namespace orb::run {
 
 void ZorroParte3::on_create(Ctx& c) {
     sprite = animals::art(animals::clamp_number(c.st.personaje), animals::Role::SecondRemains);
     frame = 1;
-    throw_up(c, 6);
+    throw_up(c, kBodyMaxSideways);
 }
 
 void ZorroParte3::on_step(Ctx&) {

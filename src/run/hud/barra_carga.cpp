@@ -1,6 +1,7 @@
 #include "run/hud/barra_carga.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "state/levels.hpp"
 
 namespace orb::run {
@@ -8,7 +9,7 @@ namespace orb::run {
 void BarraCarga::on_create(Ctx&) {
     set_sprite("barra_carga");
     frame_speed = 0;
-    depth = -50;  // over the run's blocks and planet
+    depth = layer::kLevelBar;
 }
 
 void BarraCarga::on_step(Ctx& c) {

@@ -1,12 +1,13 @@
 #include "run/hud/dibujar_exp_conflores.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "run/hud/hud_text.hpp"
 
 namespace orb::run {
 
 void DibujarExpConflores::on_create(Ctx&) {
-    depth = kFloatingTextDepth;
+    depth = layer::kFloatingText;
     flower_ = assets::sprite("margarita");
     // Off to the right, clear of the gain texts of the same moment.
     start_life(100, 0);

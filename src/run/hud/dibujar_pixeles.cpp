@@ -1,6 +1,7 @@
 #include "run/hud/dibujar_pixeles.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "run/hud/hud_text.hpp"
 
 namespace orb::run {
@@ -14,7 +15,7 @@ constexpr double kIconScale = 2.0 / 3.0;
 }  // namespace
 
 void DibujarPixeles::on_create(Ctx&) {
-    depth = kHudDepth;
+    depth = layer::kHud;
     icon_ = assets::sprite("a_esquivar");
 }
 

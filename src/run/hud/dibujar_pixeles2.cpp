@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "run/hud/hud_text.hpp"
 
 namespace orb::run {
@@ -17,7 +18,7 @@ std::string balance_text(double n) {
 
 }  // namespace
 
-void DibujarPixeles2::on_create(Ctx&) { depth = kHudDepth; }
+void DibujarPixeles2::on_create(Ctx&) { depth = layer::kHud; }
 
 DibujarPixeles2::Shown DibujarPixeles2::shown(const Ctx& c) const {
     // The run and the powers screen have little room under the icon; elsewhere the count is

@@ -1,12 +1,13 @@
 #include "run/hud/dibujar_puntaje.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "run/hud/hud_text.hpp"
 
 namespace orb::run {
 
 void DibujarPuntaje::on_create(Ctx& c) {
-    depth = kFloatingTextDepth;
+    depth = layer::kFloatingText;
     po = c.st.po;
     const double dx = random_shift(c);
     const double dy = random_shift(c);

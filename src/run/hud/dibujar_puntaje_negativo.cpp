@@ -1,12 +1,13 @@
 #include "run/hud/dibujar_puntaje_negativo.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "run/hud/hud_text.hpp"
 
 namespace orb::run {
 
 void DibujarPuntajeNegativo::on_create(Ctx& c) {
-    depth = kFloatingTextDepth;
+    depth = layer::kFloatingText;
     po = c.st.po;
     start_life(0, 0);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "run/hud/hud_text.hpp"
 
 namespace orb::run {
@@ -14,7 +15,7 @@ constexpr double kShimmerSpeed = 0.3;  // as the HUD's omniblock icon
 }  // namespace
 
 void DibujarPuntajeconcuadros::on_create(Ctx& c) {
-    depth = kFloatingTextDepth;
+    depth = layer::kFloatingText;
     block_ = assets::sprite("a_esquivar");
     omni_ = assets::sprite("a_esquivar_3");
     const std::string_view scene = c.eng().scene();

@@ -1,12 +1,13 @@
 #include "run/hud/dibujarnivel.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "run/hud/hud_text.hpp"
 #include "run/texts.hpp"
 
 namespace orb::run {
 
-void Dibujarnivel::on_create(Ctx&) { depth = kHudDepth; }
+void Dibujarnivel::on_create(Ctx&) { depth = layer::kHud; }
 
 std::string Dibujarnivel::linea(const Ctx& c) const {
     return std::string(state::pick(c.st, texts::kLevel)) + whole_number(c.st.nivel);

@@ -13,10 +13,6 @@ namespace orb::run {
 inline constexpr render::Color kTextWhite = render::Color::hex(0xFFFFFF);
 inline constexpr render::Color kTextRed = render::Color::hex(0xFF0000);
 
-// depths: the HUD sits over the planet and the blocks, the floating texts over the HUD.
-inline constexpr int kHudDepth = -40;
-inline constexpr int kFloatingTextDepth = -45;
-
 // A whole number as the game writes it: no separators, a minus sign below zero ("-4", "1000").
 std::string whole_number(double v);
 

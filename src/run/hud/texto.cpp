@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "run/hud/hud_text.hpp"
 #include "run/texts.hpp"
 #include "run/world.hpp"
@@ -25,7 +26,7 @@ void rimmed_text(engine::Painter& p, std::string_view font, double x, double y, 
 
 }  // namespace
 
-void Texto::on_create(Ctx&) { depth = kHudDepth; }
+void Texto::on_create(Ctx&) { depth = layer::kHud; }
 
 Texto::Shown Texto::shown(const Ctx& c) const {
     const state::GameState& s = c.st;

@@ -8,6 +8,7 @@
 #include "run/blocks/a_esquivar_2.hpp"
 #include "run/blocks/a_esquivar_8.hpp"
 #include "run/outline.hpp"
+#include "run/physics.hpp"
 #include "run/rules.hpp"
 #include "run/world.hpp"
 
@@ -36,6 +37,12 @@ constexpr std::array<std::string_view, 9> kMenuParts{"leaderboards", "achievemen
 constexpr render::Color kOutline[4] = {render::Color::hex(0x4C4CF6), render::Color::hex(0xEBED84),
                                        render::Color::hex(0xED4652), render::Color::hex(0x525252)};
 constexpr render::Color kNoPlanetOutline = render::Color::hex(0x525252);
+
+// The view's shake after a fast drop's landing, either way (a look: drawn from `fx`).
+constexpr double kShakeReach = 12;
+
+// The LAN client's slot that sends the planet's new colour when it fires.
+constexpr int kClientSendTimer = 1;
 
 int animal_number(Ctx& c) { return animals::clamp_number(c.st.personaje); }
 
@@ -97,7 +104,7 @@ void Personaje::on_create(Ctx& c) {
     show_walk(c);
     c.games.unlock_achievement("logro_animal_1");
     frame_speed = walk_speed(animal_number(c));
-    gravity = 1;
+    gravity = kAnimalGravity;
     doblesalto = 1;
     s.puntos = 0;
     s.po = 0;
@@ -117,13 +124,13 @@ bool Personaje::press_on_any(Ctx& c, double px, double py_, std::span<const std:
 
 void Personaje::on_global_press(Ctx& c, double px, double press_y) {
     py = press_y;
-    timer[1] = 1;
+    timer[kSwipeCheckTimer] = 1;
     tpy = 0;
 
-    if (doblesalto < 2 && !press_on_any(c, px, press_y, kNoJumpButtons)) {
+    if (doblesalto < kJumpsPerFlight && !press_on_any(c, px, press_y, kNoJumpButtons)) {
         c.play("salto");
         ++doblesalto;
-        vspeed = -12;
+        vspeed = kJumpSpeed;
         const int n = animal_number(c);
         if (!animals::walks_in_the_air(n)) {
             sprite = animals::art(n, animals::Role::Rising);
@@ -138,7 +145,7 @@ void Personaje::on_global_press(Ctx& c, double px, double press_y) {
 
 void Personaje::start_fast_drop() {
     vspeed = 0;
-    gravity = 5;
+    gravity = kFastDropGravity;
     caidar = true;
 }
 
@@ -148,18 +155,18 @@ void Personaje::on_global_release(Ctx&, double, double release_y) {
 
 void Personaje::on_timer(Ctx& c, int n) {
     switch (n) {
-        case 1:  // one frame after a press: a finger already lower is a swipe down
+        case kSwipeCheckTimer:  // a finger already lower is a swipe down
             if (c.eng().pointer_y() > py) {
                 tpy = 1;
                 start_fast_drop();
             }
             break;
-        case 2:  // the shake after a fast drop is over
+        case kShakeTimer:  // the shake is over
             mover = false;
             caidar = false;
             c.eng().view_y = 0;
             break;
-        case 3:  // two frames after a landing from the air: the planet takes a new colour
+        case kRecolourTimer:  // after a landing from the air: the planet takes a new colour
             if (World* w = c.eng().first<World>()) {
                 int next;
                 do {
@@ -167,14 +174,14 @@ void Personaje::on_timer(Ctx& c, int n) {
                 } while (next == w->colour());
                 w->set_colour(next);
             }
-            if (engine::Entity* client = c.eng().first("cliente")) client->timer[1] = 1;
+            if (engine::Entity* client = c.eng().first("cliente")) client->timer[kClientSendTimer] = 1;
             break;
-        case 5:  // the blink
+        case kBlinkTimer:
             alpha = alpha == 1 ? 0.5 : 1;
             --cont;
             if (cont >= 1) {
                 damaged = true;
-                timer[5] = 8;
+                timer[kBlinkTimer] = kBlinkStepFrames;
             } else {
                 // The blink is over: the hit sound is armed again and the power ends. (Power 1's
                 // further charges are counted by the powers' countdown, which keeps the power
@@ -202,7 +209,7 @@ void Personaje::on_step(Ctx& c) {
             frame_speed = 0;
         }
     }
-    if (mover) eng.view_y = c.fx.real(-12, 12);
+    if (mover) eng.view_y = c.fx.real(-kShakeReach, kShakeReach);
 }
 
 std::span<const std::string_view> Personaje::collides_with() const { return kTouches; }
@@ -231,11 +238,11 @@ void Personaje::land(Ctx& c) {
         c.play("caida");
         if (c.eng().scene() != "Men_" && caidar) {
             mover = true;
-            timer[2] = 6;
+            timer[kShakeTimer] = kShakeFrames;
         }
-        timer[3] = 2;
+        timer[kRecolourTimer] = kRecolourDelay;
         doblesalto = 0;
-        gravity = 1;
+        gravity = kAnimalGravity;
     }
     show_walk(c);
     vspeed = 0;

@@ -15,6 +15,15 @@ public:
     static constexpr std::string_view kKind = "personaje";
     Personaje() : Entity(kKind) {}
 
+    // Timers: what each of the animal's slots is for.
+    static constexpr int kSwipeCheckTimer = 1;  // one frame after a press: is the finger lower?
+    static constexpr int kShakeTimer = 2;       // the end of the shake after a fast drop's landing
+    static constexpr int kRecolourTimer = 3;    // the planet's new colour after a landing
+    static constexpr int kBlinkTimer = 5;       // the next step of the blink
+    static constexpr int kShakeFrames = 6;      // the view shakes this long after a fast drop lands
+    static constexpr int kRecolourDelay = 2;    // frames from a landing to the new colour
+    static constexpr int kBlinkStepFrames = 8;  // frames between two steps of the blink
+
     int doblesalto = 1;        // jumps since the last landing: 0 on the ground, 1, 2
     double py = 0;             // vertical position of the touch at the last press
     int tpy = 0;               // the fast drop of this touch already started one frame in

@@ -11,6 +11,8 @@ public:
     static constexpr std::string_view kKind = "agujero";
     Agujero() : Entity(kKind) {}
 
+    static constexpr double kSpin = 3;  // degrees per frame
+
     void on_create(Ctx& c) override;
     void on_step(Ctx& c) override;
 };

@@ -11,6 +11,8 @@ public:
     static constexpr std::string_view kKind = "agujero_3";
     Agujero3() : Entity(kKind) {}
 
+    static constexpr double kSpin = 4;  // degrees per frame
+
     void on_create(Ctx& c) override;
     void on_step(Ctx& c) override;
 };

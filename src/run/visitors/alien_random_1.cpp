@@ -3,12 +3,13 @@
 #include "animals/catalogue.hpp"
 #include "context/ctx.hpp"
 #include "run/outline.hpp"
+#include "run/physics.hpp"
 
 namespace orb::run {
 
 void AlienRandom1::on_create(Ctx& c) {
     set_sprite("alien_random_1");
-    follow_path("camino_alien", 1, false, engine::PathEnd::Stop);
+    follow_path("camino_alien", kAlienPathSpeed, false, engine::PathEnd::Stop);
     // Unlocked at once: the run may end before the alien is even seen.
     c.games.unlock_achievement("logro_animal_38");
     c.save.open().unlock(animals::kAlien);

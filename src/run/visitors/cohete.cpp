@@ -4,6 +4,7 @@
 
 #include "animals/catalogue.hpp"
 #include "context/ctx.hpp"
+#include "run/physics.hpp"
 #include "run/visitors/margarita_2.hpp"
 
 namespace orb::run {
@@ -20,7 +21,7 @@ constexpr double kDropReach = 5;
 void Cohete::on_create(Ctx& c) {
     set_sprite("cohete");
     frame_speed = 0.5;  // the exhaust flickers
-    follow_path("camino_alien", static_cast<double>(c.rng.whole(4, 10)), false, engine::PathEnd::Stop);
+    follow_path("camino_alien", static_cast<double>(c.rng.whole(kRocketSlowest, kRocketFastest)), false, engine::PathEnd::Stop);
     I = static_cast<int>(c.rng.whole(1, animals::kSecretAnimal - 1));  // any but the secret one
     tomado = false;
 }

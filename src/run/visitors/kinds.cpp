@@ -1,4 +1,5 @@
 #include "run/kinds.hpp"
+#include "run/rules.hpp"
 #include "run/visitors/agujero.hpp"
 #include "run/visitors/agujero_2.hpp"
 #include "run/visitors/agujero_3.hpp"
@@ -17,6 +18,12 @@ void add_visitor_kinds(engine::KindTable& t) {
     t.add<Agujero>();
     t.add<Agujero2>();
     t.add<Agujero3>();
+}
+
+// Touching a flower doubles the multiplier, wherever it came from.
+void add_visitor_touch_rules(TouchTable& t) {
+    t.add<Margarita>();
+    t.add<Margarita2>();
 }
 
 }  // namespace orb::run

@@ -1,27 +1,24 @@
 // A flower `margarita` on the approach path: it comes at the planet like an ordinary block,
-// bounces off the spawner and leaves. Touching it doubles the run's multiplier (the animal's
-// rule); it has no colour and ignores the powers.
+// bounces off the spawner and leaves. Touching it doubles the run's multiplier; it has no
+// colour and ignores the powers.
 #pragma once
 
-#include "platform/engine/entity.hpp"
+#include "run/blocks/approach_block.hpp"
+#include "run/physics.hpp"
 
 namespace orb::run {
 
-class Margarita final : public engine::Entity {
+class Personaje;
+
+class Margarita final : public ApproachBlock {
 public:
     static constexpr std::string_view kKind = "margarita";
-    Margarita() : Entity(kKind) {}
+    Margarita() : ApproachBlock(kKind, {.path = "camino", .spin = kFlowerSpin}) {}
 
-    double vcamino = 0;  // path speed fixed at creation (negative: backwards)
-
-    void on_create(Ctx& c) override;
-    void on_step(Ctx& c) override;
-    std::span<const std::string_view> collides_with() const override;
-    void on_collision(Ctx& c, engine::Entity& other) override;
-    void on_outside_scene(Ctx& c) override;
+    void touch(Ctx& c, Personaje& animal);
 
 private:
-    bool entered_ = false;  // has been within the scene: the approach starts beyond its edge
+    void set_up(Ctx& c) override;
 };
 
 }  // namespace orb::run

@@ -1,19 +1,24 @@
 #include "run/visitors/margarita_2.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
+#include "run/physics.hpp"
+#include "run/rules.hpp"
 
 namespace orb::run {
 
 void Margarita2::on_create(Ctx&) {
     set_sprite("margarita");
     frame_speed = 0;
-    depth = 25;  // like the rocket's other load: it rises from behind the planet
-    vspeed = -8;
+    depth = layer::kBlocks;  // like the rocket's other load: it rises from behind the planet
+    vspeed = kRiseSpeed;
     tomado = false;
 }
 
-void Margarita2::on_step(Ctx&) { angle += 7; }
+void Margarita2::on_step(Ctx&) { angle += kFlowerSpin; }
 
 void Margarita2::on_outside_scene(Ctx& c) { c.eng().destroy(*this); }
+
+void Margarita2::touch(Ctx& c, Personaje& a) { pick_flower(c, a, *this); }
 
 }  // namespace orb::run

@@ -7,6 +7,8 @@
 
 namespace orb::run {
 
+class Personaje;
+
 class Margarita2 final : public engine::Entity {
 public:
     static constexpr std::string_view kKind = "margarita_2";
@@ -16,6 +18,7 @@ public:
 
     void on_create(Ctx& c) override;
     void on_step(Ctx& c) override;
+    void touch(Ctx& c, Personaje& animal);
     void on_outside_scene(Ctx& c) override;
 };
 
