@@ -7,7 +7,7 @@ namespace orb::run {
 
 void DibujarExpConflores::on_create(Ctx&) {
     depth = kFloatingTextDepth;
-    flower_ = assets::sprite("margarita");
+    flower_ = assets::use_sprite("margarita");
     // Off to the right, clear of the gain texts of the same moment.
     start_life(100, 0);
 }

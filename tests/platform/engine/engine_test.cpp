@@ -95,7 +95,7 @@ protected:
         : eng(kinds(), {"one", "two", "three"}, ctx) {
         ctx.engine = &eng;
         g_log.clear();
-        eng.start_scene("one");
+        eng.start("one");
     }
     static const KindTable& kinds() {
         static const KindTable t = [] {
