@@ -83,9 +83,10 @@ const SceneRow kScenes[] = {
      },
      [](const Ctx&) { return BackRoute::quit(); }},
     // The run's own back route is decided here. During a run the planet's answer, the main
-    // menu, is taken (the planet marks the menu as the origin when it is built), although
-    // the run's back button `volver` stands for the shop hub. At game over the animals
-    // button marks a new run as the origin, and the key still leads to the menu.
+    // menu (the planet marks the menu as the origin when it is built), wins for now over the
+    // run's back button `volver`, whose answer is the shop hub; letting the button's answer
+    // win is a change of this row only. At game over the animals button marks a new run as
+    // the origin, and the key still leads to the menu.
     {"r_inicio", "r_inicio",
      [](Ctx& c) {
          c.eng().background = c.st.color;
