@@ -129,7 +129,7 @@ const assets::Sprite* art(int number, Role role) {
     std::string name = std::string(src.stem) + "_" + std::string(src.role);
     if (const assets::Sprite* s = assets::sprite(name)) return s;
     const std::string_view placeholder_role = src.role == "fragment_b" ? "fragment" : src.role;
-    return assets::sprite("placeholder_" + std::string(placeholder_role));
+    return assets::use_sprite("placeholder_" + std::string(placeholder_role));
 }
 
 std::optional<int> price(int number) {

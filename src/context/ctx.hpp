@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/assets/misses.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/device.hpp"
 #include "platform/engine/engine.hpp"
@@ -28,8 +29,10 @@ struct Ctx {
     // generator (only `fx`, whose draws never change a replay).
     const engine::Engine& eng() const { return *engine; }
 
-    // Plays a sound effect once, only while the sound setting is on.
+    // Plays a sound effect once, only while the sound setting is on. An unknown name is
+    // noted as a miss whether or not sound is on, so a headless run finds it too.
     void play(std::string_view sound) {
+        if (!assets::use_sound(sound)) return;
         if (st.sonido && mixer) mixer->play(sound);
     }
 

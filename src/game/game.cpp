@@ -1,6 +1,7 @@
 #include "game/game.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "game/scenes.hpp"
 #include "shared/colours.hpp"
@@ -11,11 +12,19 @@ namespace orb {
 Game::Game(store::Storage& storage, platform::Device& device, services::GamesService& games,
            audio::Mixer* mixer, GameConfig config)
     : save_(storage), kinds_(make_kind_table()) {
+    // A scene without its layout would open as an empty screen: refuse to start instead.
+    if (const auto missing = game::scene_without_layout())
+        throw std::logic_error("the scene '" + *missing + "' has no layout in assets/scenes");
     ctx_ = std::make_unique<Ctx>(save_, device, games, mixer, config.seed);
     ctx_->quit = [this] { quit_ = true; };
     engine_ = std::make_unique<engine::Engine>(kinds_, game::scene_order(), *ctx_);
     ctx_->engine = engine_.get();
     engine_->background = shared::kSky;
+    engine_->set_layout_of(game::scene_layout);
+    // The back key's answer for every scene is the scene table's.
+    engine_->set_key_answer([this](engine::Key k) {
+        if (k == engine::Key::Back) game::answer_back_key(*ctx_);
+    });
     engine_->set_scene_start([this](std::string_view scene) {
         game::run_scene_setup(*ctx_, scene);
         // Scene changes are the moments the save file goes to durable storage.
@@ -27,7 +36,7 @@ Game::Game(store::Storage& storage, platform::Device& device, services::GamesSer
         ctx_->st.idiomas = save_.open().read(state::keys::kLanguage);
         ctx_->st.color = shared::kSky;
     }
-    engine_->start_scene(config.start_scene);
+    engine_->start(config.start_scene);
 }
 
 Game::~Game() { flush(); }

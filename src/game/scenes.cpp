@@ -11,11 +11,6 @@ namespace {
 using shared::kSky;
 constexpr render::Color kBlack = render::Color::hex(0x000000);
 
-struct SceneSetup {
-    std::string_view name;
-    void (*setup)(Ctx&);
-};
-
 void use_colour(Ctx& c, render::Color col) {
     c.st.color = col;
     c.eng().background = col;
@@ -26,59 +21,133 @@ void grid_stars_reseeded(Ctx& c) {
     shared::place_grid_stars(c);
 }
 
-const SceneSetup kScenes[] = {
-    {"start", [](Ctx& c) {
+BackRoute stay(const Ctx&) { return BackRoute::stay(); }
+BackRoute to_menu(const Ctx&) { return BackRoute::to("Men_"); }
+BackRoute to_shop(const Ctx&) { return BackRoute::to("shop"); }
+
+// The remembered origin `last_room_main`: 1 the main menu, 0 a new run, 2 the options.
+constexpr double kFromMenu = 1;
+constexpr double kFromOptions = 2;
+
+const SceneRow kScenes[] = {
+    // The splash moves on by itself; the back key does nothing there.
+    {"start", "start",
+     [](Ctx& c) {
          c.st.posicion = 0;
          c.eng().background = kSky;
-     }},
-    {"idioma", [](Ctx& c) { use_colour(c, kBlack); }},
-    {"r_tutorial", [](Ctx& c) {
+     },
+     stay},
+    // Leaving the language scene this way stores no language: the next start asks again.
+    {"idioma", "idioma", [](Ctx& c) { use_colour(c, kBlack); }, to_menu},
+    // Back to the options when the tutorial was started from there, else to the menu.
+    {"r_tutorial", "r_tutorial",
+     [](Ctx& c) {
          use_colour(c, kSky);
          grid_stars_reseeded(c);
+     },
+     [](const Ctx& c) {
+         return BackRoute::to(c.st.last_room_main == kFromOptions ? "config" : "Men_");
      }},
-    {"config", [](Ctx& c) {
+    {"config", "config",
+     [](Ctx& c) {
          c.eng().background = c.st.color;
          grid_stars_reseeded(c);
-     }},
-    {"select_personaje", [](Ctx& c) {
+     },
+     to_menu},
+    // The animals screen is left the way a choice of animal leaves it: back to the main menu
+    // when it was opened from there, else into a new run.
+    {"select_personaje", "select_personaje",
+     [](Ctx& c) {
          c.eng().background = c.st.color;
          grid_stars_reseeded(c);
          c.eng().view_y = c.st.posicion;
-     }},
-    {"shop", [](Ctx& c) {
+     },
+     [](const Ctx& c) { return BackRoute::to(c.st.last_room_main == kFromMenu ? "Men_" : "r_inicio"); }},
+    {"shop", "shop",
+     [](Ctx& c) {
          c.eng().background = c.st.color;
          shared::place_random_stars(c, 20);
-     }},
-    {"p_room", [](Ctx& c) { c.eng().background = kSky; }},
-    {"omni_room", [](Ctx& c) { c.eng().background = kSky; }},
-    {"Men_", [](Ctx& c) {
+     },
+     to_menu},
+    // No control leads into the shop hub: the powers and the exchange go back to it.
+    {"p_room", "p_room", [](Ctx& c) { c.eng().background = kSky; }, to_shop},
+    {"omni_room", "omni_room", [](Ctx& c) { c.eng().background = kSky; }, to_shop},
+    // The back key in the main menu ends the application.
+    {"Men_", "Men_",
+     [](Ctx& c) {
          use_colour(c, kSky);
          grid_stars_reseeded(c);
          c.device.set_power_saving(true);
          auto f = c.save.open();
          c.st.sonido = f.read_plain("conf", "sonido", 0) != 0;
          c.st.partidas = f.read_encoded("kova", "tp", "MA==");
-     }},
-    {"r_inicio", [](Ctx& c) {
+     },
+     [](const Ctx&) { return BackRoute::quit(); }},
+    // The run's own back route is decided here. During a run the planet's answer, the main
+    // menu (the planet marks the menu as the origin when it is built), wins for now over the
+    // run's back button `volver`, whose answer is the shop hub; letting the button's answer
+    // win is a change of this row only. At game over the animals button marks a new run as
+    // the origin, and the key still leads to the menu.
+    {"r_inicio", "r_inicio",
+     [](Ctx& c) {
          c.eng().background = c.st.color;
          grid_stars_reseeded(c);
          c.device.set_power_saving(false);  // keep the screen awake during a run
+     },
+     [](const Ctx& c) {
+         const bool game_over = c.eng().exists("selectpersonaje");
+         return c.st.last_room_main == kFromMenu || game_over ? BackRoute::to("Men_") : BackRoute::stay();
      }},
-    {"Cliente", [](Ctx& c) { c.eng().background = kSky; }},
-    {"Servidor", [](Ctx& c) { c.eng().background = kSky; }},
+    // The network test scenes are left the planet's way, to the menu.
+    {"Cliente", "Cliente", [](Ctx& c) { c.eng().background = kSky; }, to_menu},
+    {"Servidor", "Servidor", [](Ctx& c) { c.eng().background = kSky; }, to_menu},
 };
 
 }  // namespace
 
+std::span<const SceneRow> scene_table() { return kScenes; }
+
+const SceneRow* find_scene(std::string_view name) {
+    for (const SceneRow& s : kScenes)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
 std::vector<std::string> scene_order() {
     std::vector<std::string> out;
-    for (const SceneSetup& s : kScenes) out.emplace_back(s.name);
+    for (const SceneRow& s : kScenes) out.emplace_back(s.name);
     return out;
 }
 
+const assets::SceneLayout* scene_layout(std::string_view scene) {
+    const SceneRow* row = find_scene(scene);
+    return row ? assets::scene(row->layout) : nullptr;
+}
+
+std::optional<std::string> scene_without_layout() {
+    for (const SceneRow& s : kScenes)
+        if (!assets::scene(s.layout)) return std::string(s.name);
+    return std::nullopt;
+}
+
 void run_scene_setup(Ctx& c, std::string_view scene) {
-    for (const SceneSetup& s : kScenes)
-        if (s.name == scene) s.setup(c);
+    if (const SceneRow* row = find_scene(scene)) row->setup(c);
+}
+
+BackRoute back_route(const Ctx& c) {
+    const SceneRow* row = find_scene(c.eng().scene());
+    return row ? row->back(c) : BackRoute::stay();
+}
+
+void answer_back_key(Ctx& c) {
+    const BackRoute route = back_route(c);
+    switch (route.kind) {
+        case BackRoute::Kind::Stay: break;
+        case BackRoute::Kind::Scene: c.eng().goto_scene(route.scene); break;
+        case BackRoute::Kind::Quit:
+            if (c.quit) c.quit();
+            break;
+    }
 }
 
 }  // namespace orb::game

@@ -25,8 +25,4 @@ void Enes::act(Ctx& c) {
     c.eng().restart_scene();
 }
 
-void Enes::on_key(Ctx& c, engine::Key k) {
-    if (k == engine::Key::Back) c.eng().goto_scene("Men_");
-}
-
 }  // namespace orb::menus

@@ -1,6 +1,6 @@
 // The options' language switch `enes`: Spanish becomes English, anything else Spanish. The
 // twentieth switch since start-up quietly unlocks animal 39. Its creation marks the options
-// as the place the tutorial returns to, and it answers the back key there.
+// as the place the tutorial returns to.
 #pragma once
 
 #include "menus/push_button.hpp"
@@ -13,7 +13,6 @@ public:
     Enes() : PushButton(kKind, PushVariant::Plain) {}
 
     void on_create(Ctx& c) override;
-    void on_key(Ctx& c, engine::Key k) override;
 
 protected:
     void act(Ctx& c) override;

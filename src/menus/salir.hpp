@@ -1,5 +1,5 @@
-// The main menu's exit `salir`: a release over it ends the application, and so does the
-// back key in the main menu. When the menu is taken away at the start of a run it bursts.
+// The main menu's exit `salir`: a release over it ends the application. When the menu is
+// taken away at the start of a run it bursts.
 #pragma once
 
 #include "menus/push_button.hpp"
@@ -11,7 +11,6 @@ public:
     static constexpr std::string_view kKind = "salir";
     Salir() : PushButton(kKind, PushVariant::Plain) {}
 
-    void on_key(Ctx& c, engine::Key k) override;
     void on_destroy(Ctx& c) override;
 
 protected:

@@ -11,8 +11,4 @@ void Selectpersonaje::on_create(Ctx& c) {
 
 void Selectpersonaje::act(Ctx& c) { c.eng().goto_scene("select_personaje"); }
 
-void Selectpersonaje::on_key(Ctx& c, engine::Key k) {
-    if (k == engine::Key::Back) c.eng().goto_scene("Men_");
-}
-
 }  // namespace orb::menus

@@ -1,5 +1,5 @@
 // The animals button `selectpersonaje` of the game-over screen and the shop: to the animals
-// screen, where a choice then starts a new run. It answers the back key with the main menu.
+// screen, where a choice then starts a new run.
 #pragma once
 
 #include "menus/push_button.hpp"
@@ -12,7 +12,6 @@ public:
     Selectpersonaje() : PushButton(kKind, PushVariant::Plain) {}
 
     void on_create(Ctx& c) override;
-    void on_key(Ctx& c, engine::Key k) override;
 
 protected:
     void act(Ctx& c) override;

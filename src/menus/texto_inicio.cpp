@@ -27,7 +27,7 @@ void TextoInicio::on_create(Ctx& c) {
     // The hand's own origin is its middle; its top edge is what stands 105 below, so it
     // hangs under the text instead of over it.
     double half = 0;
-    if (const assets::Sprite* s = assets::sprite("touch")) half = s->origin_y * s->scale;
+    if (const assets::Sprite* s = assets::use_sprite("touch")) half = s->origin_y * s->scale;
     const double mid = c.eng().view_x + engine::Engine::kViewWidth / 2;
     if (engine::Entity* t = c.eng().create("touch", mid, top + kHintBelow + half)) hint = t->handle();
 }

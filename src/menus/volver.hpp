@@ -1,6 +1,6 @@
 // The run's back button `volver`: it keeps 50 units above the bottom of the view (the view
-// shakes), a release over it leads to the main menu, and the back key to the shop hub,
-// except where a planet takes the back key (see volver.cpp). The end of a run removes it.
+// shakes) and a release over it leads to the main menu. The back key of the run is the scene
+// table's (game/scenes.cpp). The end of a run removes it.
 #pragma once
 
 #include "menus/push_button.hpp"
@@ -14,7 +14,6 @@ public:
 
     void on_create(Ctx& c) override;
     void on_step(Ctx& c) override;
-    void on_key(Ctx& c, engine::Key k) override;
 
 protected:
     void act(Ctx& c) override;

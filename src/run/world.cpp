@@ -2,6 +2,7 @@
 
 #include "context/ctx.hpp"
 #include "context/layers.hpp"
+#include "platform/assets/misses.hpp"
 #include "run/physics.hpp"
 
 namespace orb::run {
@@ -13,7 +14,7 @@ int planet_colour(Ctx& c) {
 
 void World::on_create(Ctx& c) {
     set_sprite("world");
-    light_ = assets::sprite("world_luz");
+    light_ = assets::use_sprite("world_luz");
     frame_speed = 0;
     frame = static_cast<double>(c.rng.whole(0, 2));  // a planet never starts black
     depth = layer::kPlanet;
@@ -27,14 +28,6 @@ void World::on_step(Ctx& c) {
                                              : kPlanetTopSpin;
     else if (c.eng().exists("personaje_tutorial"))
         angle += kPlanetSpinAtZero;
-}
-
-void World::on_key(Ctx& c, engine::Key k) {
-    if (k != engine::Key::Back) return;
-    if (c.eng().scene() == "r_tutorial")
-        c.eng().goto_scene(c.st.last_room_main == 2 ? "config" : "Men_");
-    else if (c.st.last_room_main == 1)
-        c.eng().goto_scene("Men_");
 }
 
 void World::on_draw(const Ctx&, engine::Painter& p) const {

@@ -16,7 +16,6 @@ public:
 
     void on_create(Ctx& c) override;
     void on_step(Ctx& c) override;
-    void on_key(Ctx& c, engine::Key k) override;
     void on_draw(const Ctx& c, engine::Painter& p) const override;
 
 private:

@@ -119,8 +119,8 @@ TEST(BackKey, LeavingTheLanguageSceneStoresNoLanguage) {
 }
 
 TEST(BackKey, EndsTheApplicationOnceInTheMainMenu) {
-    // The animal and the exit both answer the back key of the main menu; the end is asked
-    // for once, whether the animal or only the exit is left, or the menu is already gone.
+    // The back key of the main menu asks for the end once, whether the animal and the exit
+    // stand, only the exit is left, or the menu is already gone.
     {
         MenuRun run("Men_");
         run.key(engine::Key::Back);
@@ -154,12 +154,16 @@ TEST(BackKey, DuringARunThePlanetWinsOverTheBackButton) {
     EXPECT_EQ(run.scene(), "Men_");
 }
 
-TEST(BackKey, TheBackButtonAnswersWithTheShopWhereNoPlanetIs) {
-    MenuRun run("p_room");
-    run.eng().create("volver", 49, 750);
-    run.key(engine::Key::Back);
-    run.step();
-    EXPECT_EQ(run.scene(), "shop");
+TEST(BackKey, TheBackButtonLeavesTheKeyToTheScene) {
+    // The button no longer answers the key itself: where the scene's route is to stay (the
+    // splash), it stays, and the powers screen leads to the shop with or without the button.
+    for (const auto& [scene, leads_to] : {std::pair{"start", "start"}, {"p_room", "shop"}}) {
+        MenuRun run(scene);
+        run.eng().create("volver", 49, 750);
+        run.key(engine::Key::Back);
+        run.step();
+        EXPECT_EQ(run.scene(), leads_to);
+    }
 }
 
 // --- Main menu ------------------------------------------------------------------------------

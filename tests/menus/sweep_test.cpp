@@ -1,6 +1,7 @@
 // A sweep of presses and releases over everything that can be touched in every scene, at many
 // moments after the scene opens: the game never crashes and only ever takes the routes the
-// screens allow.
+// screens allow. Each scene says what the sweep finds to touch there, so a scene whose
+// controls went missing (or that has none yet) cannot pass by touching nothing.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,20 +15,31 @@ namespace {
 
 using testing::MenuRun;
 
-// Where a tap (no key) may lead from each scene.
-const std::map<std::string, std::set<std::string>> kRoutes = {
-    {"start", {"idioma", "Men_"}},
-    {"idioma", {"r_tutorial", "Men_"}},
-    {"r_tutorial", {"Men_"}},
-    {"config", {"r_tutorial"}},
-    {"select_personaje", {"Men_", "r_inicio"}},
-    {"shop", {"select_personaje", "omni_room", "p_room"}},
-    {"p_room", {}},
-    {"omni_room", {}},
-    {"Men_", {"select_personaje", "config", "r_inicio"}},
-    {"r_inicio", {"Men_", "select_personaje"}},
-    {"Cliente", {}},
-    {"Servidor", {}},
+struct SweepCase {
+    std::set<std::string> routes;   // where a tap (no key) may lead
+    std::set<std::string> touched;  // every kind with a box standing when the scene opens
+};
+
+// An empty `touched` says the scene has nothing to touch yet (its controls are to come).
+const std::map<std::string, SweepCase> kScenes = {
+    {"start", {{"idioma", "Men_"}, {"logo_splash"}}},
+    {"idioma", {{"r_tutorial", "Men_"}, {"bandera1", "bandera2", "logoingame"}}},
+    {"r_tutorial", {{"Men_"}, {"bloque", "chulo", "destruir", "world"}}},
+    {"config", {{"r_tutorial"}, {"enes", "fondo_textocolor", "logoingame", "music", "sonido", "tutostart"}}},
+    {"select_personaje", {{"Men_", "r_inicio"}, {}}},
+    {"shop", {{"select_personaje", "omni_room", "p_room"}, {"logoingame", "omni", "poderes", "selectpersonaje"}}},
+    {"p_room", {{}, {}}},
+    {"omni_room", {{}, {}}},
+    {"Men_",
+     {{"select_personaje", "config", "r_inicio"},
+      {"achievements", "bloque_movible", "conf", "goto_shop", "leaderboards", "login", "logoingame", "personaje",
+       "salir", "touch"}}},
+    {"r_inicio",
+     {{"Men_", "select_personaje"},
+      {"agujero", "agujero_2", "agujero_3", "barra_carga", "bloque", "destruir", "omnib", "personaje", "punto",
+       "sonido", "volver", "world"}}},
+    {"Cliente", {{}, {"bloque", "personaje", "world"}}},
+    {"Servidor", {{}, {"world"}}},
 };
 
 // The kinds standing in a scene when it opens, except the star field.
@@ -47,9 +59,13 @@ class Sweep : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Sweep, EveryTouchAtManyMomentsTakesOnlyAllowedRoutes) {
     const std::string scene = GetParam();
-    ASSERT_TRUE(kRoutes.count(scene)) << "a scene without its routes: " << scene;
-    const std::set<std::string>& allowed = kRoutes.at(scene);
-    for (const std::string& kind : touchables(scene)) {
+    ASSERT_TRUE(kScenes.count(scene)) << "a scene without its sweep: " << scene;
+    const std::set<std::string>& allowed = kScenes.at(scene).routes;
+    const std::vector<std::string> kinds = touchables(scene);
+    EXPECT_EQ(std::set<std::string>(kinds.begin(), kinds.end()), kScenes.at(scene).touched)
+        << "what the sweep touches in " << scene;
+    int touches = 0;
+    for (const std::string& kind : kinds) {
         for (int wait : {0, 1, 2, 4, 9, 17, 33, 65, 130}) {
             for (int hold : {0, 1, 7}) {
                 SCOPED_TRACE(kind + " after " + std::to_string(wait) + " frames, held " + std::to_string(hold));
@@ -59,6 +75,7 @@ TEST_P(Sweep, EveryTouchAtManyMomentsTakesOnlyAllowedRoutes) {
                 const engine::Entity* e = run.one(kind);
                 if (!e) continue;
                 const auto [x, y] = run.middle(*e);
+                ++touches;
                 run.press(x, y);
                 run.step();
                 run.step(hold);
@@ -70,6 +87,9 @@ TEST_P(Sweep, EveryTouchAtManyMomentsTakesOnlyAllowedRoutes) {
             }
         }
     }
+    // Every kind found was touched at least once (a scene that moves on by itself, the
+    // splash, still stands at the first moments).
+    EXPECT_GE(touches, static_cast<int>(kinds.size())) << scene;
 }
 
 TEST(SweepGameOver, EveryTouchOnTheGameOverScreenTakesOnlyAllowedRoutes) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "game/game.hpp"
+#include "platform/assets/misses.hpp"
 #include "platform/render/png.hpp"
 #include "platform/store/storage.hpp"
 
@@ -234,6 +235,17 @@ std::string state_json(Game& game) {
             o << "null";
         }
         o << '}';
+    }
+    // The names asked for and not found (assets/misses.hpp): empty in a sound game.
+    o << "],\"misses\":[";
+    first = true;
+    for (const assets::Miss& m : assets::misses()) {
+        o << (first ? "" : ",") << "{\"what\":";
+        first = false;
+        json_string(o, m.what);
+        o << ",\"name\":";
+        json_string(o, m.name);
+        o << ",\"count\":" << m.count << '}';
     }
     o << "]}\n";
     return o.str();

@@ -41,7 +41,7 @@ using Script = std::map<std::uint64_t, std::vector<engine::InputEvent>>;
 // Parses an input script; nullopt after printing "<name>:<line>: <reason>" to err.
 std::optional<Script> parse_script(const std::string& text, const std::string& name, std::ostream& err);
 
-// The end-of-run JSON: frame, scene, state, counts and entities.
+// The end-of-run JSON: frame, scene, state, counts, entities and the names missed.
 std::string state_json(Game& game);
 
 // Runs the whole headless session; returns the process exit code.

@@ -36,6 +36,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/assets/misses.hpp"
+
 namespace orb::audio {
 
 namespace {
@@ -254,6 +256,7 @@ Mixer::Mixer(std::span<const assets::SoundDef> defs, int sample_rate)
 void Mixer::play(std::string_view name) {
     const auto it = std::find_if(clips_.begin(), clips_.end(),
                                  [&](const Clip& c) { return c.name == name; });
+    if (it == clips_.end()) assets::note_miss("sound", name);
     if (it == clips_.end() || it->samples.empty()) return;
     if (voices_.size() >= static_cast<std::size_t>(kMaxVoices)) voices_.erase(voices_.begin());
     voices_.push_back({static_cast<std::size_t>(it - clips_.begin()), 0});

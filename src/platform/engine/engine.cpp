@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/misses.hpp"
+
 namespace orb::engine {
 
 // --- KindTable ---------------------------------------------------------------------------
@@ -101,7 +103,10 @@ void Engine::adopt(std::unique_ptr<Entity> owned, double x, double y) {
 
 Entity* Engine::create(std::string_view kind, double x, double y) {
     auto owned = kinds_.make(kind);
-    if (!owned) return nullptr;
+    if (!owned) {
+        assets::note_miss("kind", kind);
+        return nullptr;
+    }
     Entity* e = owned.get();
     adopt(std::move(owned), x, y);
     return e;
@@ -181,7 +186,7 @@ Entity* Engine::overlapping(const Box& box, std::string_view kind, const Entity*
 const PathTrack* Engine::path(std::string_view name) {
     const auto it = paths_.find(name);
     if (it != paths_.end()) return it->second.get();
-    const assets::Path* p = assets::path(name);
+    const assets::Path* p = assets::use_path(name);
     if (!p) return nullptr;
     auto track = std::make_unique<PathTrack>(*p);
     const PathTrack* raw = track.get();
@@ -190,7 +195,9 @@ const PathTrack* Engine::path(std::string_view name) {
 }
 
 void Engine::register_path(std::string_view name, const assets::Path& p) {
-    paths_[std::string(name)] = std::make_unique<PathTrack>(p);
+    auto& slot = paths_[std::string(name)];
+    if (slot) replaced_paths_.push_back(std::move(slot));
+    slot = std::make_unique<PathTrack>(p);
 }
 
 // Visits the entities that exist at the start of the pass, skipping destroyed ones; an
@@ -206,7 +213,21 @@ void Engine::each_live(Fn&& fn) {
 
 // --- Engine: the frame ---------------------------------------------------------------------
 
+namespace {
+
+// Marks the engine busy for a scope, so a hook cannot build a scene under its own entity.
+struct Busy {
+    explicit Busy(int& n) : n_(n) { ++n_; }
+    ~Busy() { --n_; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    int& n_;
+};
+
+}  // namespace
+
 void Engine::step_frame(std::span<const InputEvent> input) {
+    const Busy busy(busy_);
     ++frame_;
 
     each_live([](Entity& e) {
@@ -273,6 +294,7 @@ void Engine::advance(Entity& e) {
 void Engine::deliver_input(const InputEvent& ev) {
     using T = InputEvent::Type;
     if (ev.type == T::KeyDown) {
+        if (key_answer_) key_answer_(ev.key);
         each_live([&](Entity& e) { e.on_key(ctx_, ev.key); });
         return;
     }
@@ -355,6 +377,7 @@ void Engine::remove_destroyed() {
 }
 
 void Engine::draw(render::Canvas& canvas) {
+    const Busy busy(busy_);
     canvas.clear(background);
     std::vector<Entity*> order;
     order.reserve(entities_.size());
@@ -385,9 +408,12 @@ void Engine::goto_previous_scene() {
 
 void Engine::restart_scene() { goto_scene(scene_); }
 
-void Engine::start_scene(std::string_view name) {
+bool Engine::start(std::string_view name) {
+    if (busy_ > 0 || started_) return false;
+    started_ = true;
     pending_.clear();
     build_scene(std::string(name));
+    return true;
 }
 
 void Engine::build_pending_scene() {
@@ -397,7 +423,12 @@ void Engine::build_pending_scene() {
     build_scene(next);
 }
 
+const assets::SceneLayout* Engine::layout_of(std::string_view scene) const {
+    return layout_of_ ? layout_of_(scene) : assets::scene(scene);
+}
+
 void Engine::build_scene(const std::string& name) {
+    const Busy busy(busy_);
     // Ending a scene removes its entities without their destroy events: nothing of a scene
     // outlives it, and nothing it leaves behind (debris, bursts) would be seen.
     for (auto& e : entities_) {
@@ -405,22 +436,29 @@ void Engine::build_scene(const std::string& name) {
         by_id_.erase(e->handle_.id);
     }
     entities_.clear();
+    // No entity is left on a track that was replaced during the scene.
+    replaced_paths_.clear();
     scene_ = name;
     view_x = 0;
     view_y = 0;
     scene_w_ = kViewWidth;
     scene_h_ = kViewHeight;
-    if (const assets::SceneLayout* layout = assets::scene(name)) {
+    if (const assets::SceneLayout* layout = layout_of(name)) {
         scene_w_ = layout->width;
         scene_h_ = layout->height;
         for (int i = 0; i < layout->placement_count; ++i) {
             const assets::Placement& pl = layout->placements[i];
             auto owned = kinds_.make(pl.kind);
-            if (!owned) continue;
+            if (!owned) {
+                assets::note_miss("kind", pl.kind);
+                continue;
+            }
             owned->xscale = pl.scale_x;
             owned->yscale = pl.scale_y;
             adopt(std::move(owned), pl.x, pl.y);
         }
+    } else {
+        assets::note_miss("layout", name);
     }
     if (scene_start_) scene_start_(scene_);
 }

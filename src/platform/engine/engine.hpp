@@ -6,7 +6,9 @@
 //   2. timers               each running timer counts down; one that reaches 0 fires
 //   3. input                this frame's presses, moves, releases and keys, in arrival order;
 //                           a press/release goes first to the entities under the point
-//                           (on_press / on_release_over), then to everyone (global)
+//                           (on_press / on_release_over), then to everyone (global); a key
+//                           goes first to the game's answer for the scene (set_key_answer:
+//                           the back key's route), then to every entity's on_key
 //   4. step                 on_step
 //   5. motion               on a path: advance along it; otherwise vspeed += gravity,
 //                           x += hspeed, y += vspeed; then the animation frame advances
@@ -92,11 +94,18 @@ public:
 
     // What the game does when a scene starts, after its layout's entities exist.
     using SceneStart = std::function<void(std::string_view scene)>;
+    // The layout a scene is built from (nullptr: none; the scene is built empty and the miss
+    // is noted). By default the layout of the scene's own name.
+    using LayoutOf = std::function<const assets::SceneLayout*(std::string_view scene)>;
+    // The game's own answer to a key in the current scene, before the entities hear it.
+    using KeyAnswer = std::function<void(Key key)>;
 
     Engine(const KindTable& kinds, std::vector<std::string> scene_order, Ctx& ctx);
     ~Engine();
 
     void set_scene_start(SceneStart fn) { scene_start_ = std::move(fn); }
+    void set_layout_of(LayoutOf fn) { layout_of_ = std::move(fn); }
+    void set_key_answer(KeyAnswer fn) { key_answer_ = std::move(fn); }
 
     // --- The frame ---
     void step_frame(std::span<const InputEvent> input);
@@ -149,6 +158,9 @@ public:
 
     // The named path made ready for following: a compiled-in one, or one registered here.
     const PathTrack* path(std::string_view name);
+    // Registers a path under a name, for followers from now on. Registering a name again
+    // replaces it for new followers only: entities already on the old track keep it (it
+    // lives until the scene ends), so none is ever left following freed points.
     void register_path(std::string_view name, const assets::Path& path);
 
     // --- View and scene ---
@@ -165,8 +177,10 @@ public:
     void goto_previous_scene();
     void restart_scene();
     bool scene_change_pending() const { return !pending_.empty(); }
-    // Builds a scene now (used once to start the game).
-    void start_scene(std::string_view name);
+    // Builds the first scene now, once, to start the game. Refused (false, nothing changes)
+    // inside a frame, a draw or a scene build, where building would free the entity whose
+    // hook is running, and once a scene stands; hooks move with goto_scene.
+    bool start(std::string_view name);
 
     // The pointer (the first finger or the mouse), in scene coordinates.
     bool pointer_down() const { return pointer_down_; }
@@ -186,6 +200,7 @@ private:
     void remove_destroyed();
     void build_pending_scene();
     void build_scene(const std::string& name);
+    const assets::SceneLayout* layout_of(std::string_view scene) const;
     template <class Fn>
     void each_live(Fn&& fn);
 
@@ -193,12 +208,17 @@ private:
     std::vector<std::string> order_;
     Ctx& ctx_;
     SceneStart scene_start_;
+    LayoutOf layout_of_;
+    KeyAnswer key_answer_;
+    bool started_ = false;
+    int busy_ = 0;  // inside step_frame, draw or a scene build: no scene may be built now
 
     std::vector<std::unique_ptr<Entity>> entities_;
     std::unordered_map<std::uint64_t, Entity*> by_id_;
     std::unordered_map<std::string, int> kind_ids_;
     std::uint64_t next_id_ = 1;
     std::map<std::string, std::unique_ptr<PathTrack>, std::less<>> paths_;
+    std::vector<std::unique_ptr<PathTrack>> replaced_paths_;  // kept for their followers
 
     std::string scene_;
     std::string pending_;

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/assets/misses.hpp"
 #include "platform/engine/engine.hpp"
 
 namespace orb::engine {
 
-void Entity::set_sprite(std::string_view name) { sprite = assets::sprite(name); }
+void Entity::set_sprite(std::string_view name) { sprite = assets::use_sprite(name); }
 
 int Entity::frame_index() const {
     if (!sprite || sprite->frame_count <= 0) return 0;

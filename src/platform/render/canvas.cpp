@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/assets/misses.hpp"
+
 namespace orb::render {
 namespace {
 
@@ -513,12 +515,12 @@ void Canvas::draw_sprite(const SpriteDraw& d) {
 
 void Canvas::draw_text(std::string_view font_role, float x, float y, std::string_view utf8,
                        Align align, Color color, float alpha) {
-    if (const assets::FontRole* role = assets::font(font_role))
+    if (const assets::FontRole* role = assets::use_font(font_role))
         draw_text(*role, x, y, utf8, align, color, alpha);
 }
 
 TextSize Canvas::measure_text(std::string_view font_role, std::string_view utf8) {
-    if (const assets::FontRole* role = assets::font(font_role)) return measure_text(*role, utf8);
+    if (const assets::FontRole* role = assets::use_font(font_role)) return measure_text(*role, utf8);
     return {};
 }
 

@@ -65,7 +65,7 @@ public:
 
     // UTF-8 text in one of the font roles. Both '#' and '\n' break the line. (x, y) is the
     // top of the first line; the alignment is applied per line about x. Unknown roles or
-    // glyphs draw nothing for that text or glyph.
+    // glyphs draw nothing for that text or glyph (an unknown role is noted as a miss).
     void draw_text(std::string_view font_role, float x, float y, std::string_view utf8,
                    Align align, Color color, float alpha = 1);
     static TextSize measure_text(std::string_view font_role, std::string_view utf8);

@@ -8,7 +8,7 @@ namespace orb::run {
 
 void DibujarExpConflores::on_create(Ctx&) {
     depth = layer::kFloatingText;
-    flower_ = assets::sprite("margarita");
+    flower_ = assets::use_sprite("margarita");
     // Off to the right, clear of the gain texts of the same moment.
     start_life(100, 0);
 }

@@ -16,7 +16,7 @@ constexpr double kIconScale = 2.0 / 3.0;
 
 void DibujarPixeles::on_create(Ctx&) {
     depth = layer::kHud;
-    icon_ = assets::sprite("a_esquivar");
+    icon_ = assets::use_sprite("a_esquivar");
 }
 
 std::array<std::string, 4> DibujarPixeles::lineas(const Ctx& c) const {

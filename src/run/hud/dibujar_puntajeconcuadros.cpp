@@ -16,8 +16,8 @@ constexpr double kShimmerSpeed = 0.3;  // as the HUD's omniblock icon
 
 void DibujarPuntajeconcuadros::on_create(Ctx& c) {
     depth = layer::kFloatingText;
-    block_ = assets::sprite("a_esquivar");
-    omni_ = assets::sprite("a_esquivar_3");
+    block_ = assets::use_sprite("a_esquivar");
+    omni_ = assets::use_sprite("a_esquivar_3");
     const std::string_view scene = c.eng().scene();
     if (scene == "r_tutorial") {
         // The tutorial's animal sets neither text nor icon: it only ever gains one omniblock.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/assets/misses.hpp"
+
 namespace orb::run {
 
 std::string whole_number(double v) {
@@ -28,7 +30,7 @@ double figure_middle_rows(const assets::FontRole& role) {
 }
 
 double middle_offset(std::string_view font_role) {
-    const assets::FontRole* role = assets::font(font_role);
+    const assets::FontRole* role = assets::use_font(font_role);
     if (!role || !role->face) return 0;
     return figure_middle_rows(*role) * role->scale;
 }

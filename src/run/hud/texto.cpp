@@ -17,7 +17,7 @@ constexpr render::Color kRim = render::Color::hex(0x10142A);
 // The planet can be as light as the yellow disc, so text on it gets a dark rim of one art
 // pixel on every side besides the face's own shadow.
 void rimmed_text(engine::Painter& p, std::string_view font, double x, double y, std::string_view s) {
-    const assets::FontRole* role = assets::font(font);
+    const assets::FontRole* role = assets::use_font(font);
     const double u = role ? role->scale : 1;
     for (const auto& [dx, dy] : {std::pair{-u, 0.0}, {u, 0.0}, {0.0, -u}, {0.0, u}})
         p.text(font, x + dx, y + dy, s, render::Align::Center, kRim, 0.8);

@@ -263,13 +263,13 @@ void Personaje::on_destroy(Ctx& c) {
     if (mover) c.eng().view_y = 0;
 }
 
+// The back key is the scene table's (game/scenes.cpp); the animal only opens the network
+// test scenes.
 void Personaje::on_key(Ctx& c, engine::Key k) {
     switch (k) {
         case engine::Key::Left: c.eng().goto_scene("Servidor"); break;
         case engine::Key::Enter: c.eng().goto_scene("Cliente"); break;
-        case engine::Key::Back:
-            if (c.eng().scene() == "Men_" && c.quit) c.quit();
-            break;
+        case engine::Key::Back: break;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/assets/misses.hpp"
 #include "platform/audio/audio.hpp"
 #include "test_sound.hpp"
 
@@ -157,6 +158,7 @@ TEST(Mixer, TooManyVoicesDropTheOldest) {
 
 TEST(Mixer, UnknownAndEmptyEffectsAreIgnored) {
     Mixer mixer = make_mixer();
+    orb::assets::clear_misses();
     for (std::string_view name : {"", "ton", "tone ", "TONE", "nope", "silent"}) {
         mixer.play(name);
     }
@@ -165,6 +167,13 @@ TEST(Mixer, UnknownAndEmptyEffectsAreIgnored) {
     mixer.mix(out, 1000);
     ASSERT_EQ(out.size(), 1000u);
     expect_silent(out, 0);
+    // Unknown names are noted as misses; an effect that exists but is silent is no miss.
+    std::vector<std::string> missed;
+    for (const orb::assets::Miss& m : orb::assets::misses()) {
+        EXPECT_EQ(m.what, "sound");
+        missed.push_back(m.name);
+    }
+    EXPECT_EQ(missed, (std::vector<std::string>{"", "ton", "tone ", "TONE", "nope"}));
 }
 
 TEST(Mixer, NothingPlayingIsSilenceAndNoCountAppendsNothing) {

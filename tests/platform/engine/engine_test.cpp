@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/misses.hpp"
 #include "platform/engine/engine.hpp"
 
 // The engine only passes its context on to the hooks; these tests bring a small one of their
@@ -89,13 +90,26 @@ public:
     bool made = false;
 };
 
+// Tries to build another scene from inside its own step, and goes on using itself after.
+class Starter : public Entity {
+public:
+    static constexpr std::string_view kKind = "starter";
+    Starter() : Entity(kKind) {}
+    void on_step(Ctx& c) override {
+        started = c.eng().start("two");
+        ++steps;  // this entity must still be alive here
+    }
+    bool started = true;
+    int steps = 0;
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     EngineTest()
         : eng(kinds(), {"one", "two", "three"}, ctx) {
         ctx.engine = &eng;
         g_log.clear();
-        eng.start_scene("one");
+        eng.start("one");
     }
     static const KindTable& kinds() {
         static const KindTable t = [] {
@@ -103,6 +117,7 @@ protected:
             k.add<Probe>();
             k.add<Wall>();
             k.add<Spawner>();
+            k.add<Starter>();
             return k;
         }();
         return t;
@@ -391,6 +406,99 @@ TEST_F(EngineTest, SceneChangesWaitForTheEndOfTheFrameAndTheFirstRequestWins) {
     step();
     EXPECT_EQ(started.back(), "three");
     EXPECT_EQ(started.size(), 4u);
+}
+
+TEST_F(EngineTest, TheFirstSceneIsBuiltOnceAndNeverFromInsideAFrame) {
+    EXPECT_FALSE(eng.start("two")) << "the game has started already";
+    EXPECT_EQ(eng.scene(), "one");
+
+    auto& s = eng.create<Starter>(0, 0);
+    const Handle h = s.handle();
+    step();
+    EXPECT_FALSE(s.started);
+    EXPECT_EQ(s.steps, 1);
+    EXPECT_EQ(eng.get(h), &s) << "the entity whose hook asked still lives";
+    EXPECT_EQ(eng.scene(), "one");
+
+    // Nor from a scene's set-up, which runs while the scene is being built.
+    Ctx other_ctx;
+    Engine other(kinds(), {"one", "two"}, other_ctx);
+    other_ctx.engine = &other;
+    bool from_setup = true;
+    other.set_scene_start([&](std::string_view scene) {
+        if (scene == "one") from_setup = other.start("two");
+    });
+    EXPECT_TRUE(other.start("one"));
+    EXPECT_FALSE(from_setup);
+    EXPECT_EQ(other.scene(), "one");
+}
+
+TEST_F(EngineTest, TheGamesKeyAnswerComesBeforeTheEntitiesKeys) {
+    std::vector<Key> answered;
+    eng.set_key_answer([&](Key k) {
+        answered.push_back(k);
+        g_log.push_back("answer");
+    });
+    eng.create<Probe>(0, 0);
+    g_log.clear();
+    InputEvent back;
+    back.type = InputEvent::Type::KeyDown;
+    back.key = Key::Back;
+    InputEvent enter = back;
+    enter.key = Key::Enter;
+    step({back, enter});
+    EXPECT_EQ(answered, (std::vector<Key>{Key::Back, Key::Enter}));
+    const std::vector<std::string> keys(g_log.begin(), g_log.begin() + 4);
+    EXPECT_EQ(keys, (std::vector<std::string>{"answer", "p:key", "answer", "p:key"}));
+}
+
+TEST_F(EngineTest, AReplacedPathKeepsItsFollowersOnTheTrackTheyStarted) {
+    assets::PathPoint line[] = {{0, 0}, {100, 0}};
+    eng.register_path("track", assets::Path{"track", false, false, line, 2});
+    auto& early = eng.create<Probe>(0, 0);
+    early.follow_path("track", 10, true, PathEnd::Stop);
+    step();
+    step();
+    EXPECT_NEAR(early.x, 20, 1e-9);
+
+    assets::PathPoint down[] = {{0, 50}, {0, 250}};
+    eng.register_path("track", assets::Path{"track", false, false, down, 2});
+    auto& late = eng.create<Probe>(0, 0);
+    late.follow_path("track", 10, true, PathEnd::Stop);
+    for (int i = 0; i < 9; ++i) step();
+    EXPECT_NEAR(early.x, 100, 1e-9) << "the first follower finished the line it started on";
+    EXPECT_NEAR(early.y, 0, 1e-9);
+    EXPECT_FALSE(early.on_path());
+    EXPECT_NEAR(late.x, 0, 1e-9) << "a new follower takes the new track";
+    EXPECT_NEAR(late.y, 140, 1e-9);
+    EXPECT_EQ(eng.path("track")->length(), 200);
+}
+
+TEST_F(EngineTest, NamesNotFoundAreNotedAsMisses) {
+    assets::clear_misses();
+    EXPECT_EQ(eng.create("no_such_kind", 0, 0), nullptr);
+    auto& p = eng.create<Probe>(0, 0);
+    p.set_sprite("no_such_sprite");
+    p.set_sprite("no_such_sprite");
+    p.follow_path("no_such_path", 1, true, PathEnd::Stop);
+    eng.goto_scene("two");  // these scenes have no layouts
+    step();
+    struct Want {
+        const char* what;
+        const char* name;
+        int count;
+    };
+    const Want want[] = {
+        {"kind", "no_such_kind", 1}, {"sprite", "no_such_sprite", 2}, {"path", "no_such_path", 1}, {"layout", "two", 1}};
+    const auto got = assets::misses();
+    ASSERT_EQ(got.size(), std::size(want));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].what, want[i].what);
+        EXPECT_EQ(got[i].name, want[i].name);
+        EXPECT_EQ(got[i].count, want[i].count);
+    }
+    assets::clear_misses();
+    EXPECT_TRUE(assets::misses().empty());
 }
 
 TEST_F(EngineTest, HandlesNeverComeBackAfterASceneChange) {
