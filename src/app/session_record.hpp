@@ -36,7 +36,7 @@ public:
             pending_ +=
                 "# It started from this save; to replay, write it to DIR/kova.vrn with\n"
                 "#   sed -n 's/^#| \\{0,1\\}//p' FILE > DIR/kova.vrn\n"
-                "# and add --save-dir DIR to the command on the last line.\n";
+                "# for the command on the last line, which reads it with --save-dir DIR.\n";
             std::string_view rest = *start_save;
             while (!rest.empty()) {
                 const auto nl = rest.find('\n');

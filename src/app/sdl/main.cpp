@@ -20,6 +20,7 @@
 
 #include "app/frame_clock.hpp"
 #include "app/headless/runner.hpp"
+#include "app/input_queue.hpp"
 #include "app/session_record.hpp"
 #include "game/game.hpp"
 #include "platform/audio/audio.hpp"
@@ -226,30 +227,9 @@ int run_desktop(const DesktopOptions& opt) {
     orb::app::FrameClock clock;
     bool paused = false;
     bool running = true;
-    std::vector<InputEvent> input;  // delivered at the start of the next frame
+    orb::app::InputQueue input;  // delivered at the start of the next frame
     std::vector<std::int16_t> pcm;
-    // The button as the game last saw it, and as the queued input leaves it.
-    bool game_down = false, queued_down = false;
-    double finger_x = 0, finger_y = 0;
 
-    auto queue = [&](const InputEvent& in) {
-        if (in.type == InputEvent::Type::Release) {
-            if (!queued_down) return;  // its release was already given when the window went away
-            queued_down = false;
-        } else if (in.type == InputEvent::Type::Press) {
-            queued_down = true;
-        }
-        if (in.type != InputEvent::Type::KeyDown) {
-            finger_x = in.x;
-            finger_y = in.y;
-        }
-        input.push_back(in);
-    };
-    // A button held while the window loses the focus or is hidden may be let go where the
-    // window never hears of it: the game gets the release now, so nothing stays pressed.
-    auto lift = [&] {
-        if (queued_down) queue({InputEvent::Type::Release, finger_x, finger_y});
-    };
     auto write_record = [&] {
         if (!recorder) return;
         record_file << recorder->take();
@@ -260,11 +240,7 @@ int run_desktop(const DesktopOptions& opt) {
         paused = on;
         clock.reset();  // a resume never plays the time it was away
         if (on) {
-            // What was queued is dropped, but for the release the game is owed, which comes
-            // with the first frame back.
-            input.clear();
-            queued_down = game_down;
-            lift();
+            input.pause();  // a held button's release comes with the first frame back
             game.flush();
             write_record();
         }
@@ -284,7 +260,7 @@ int run_desktop(const DesktopOptions& opt) {
                         set_paused((SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                        lift();
+                        input.lift();  // a button let go elsewhere is never heard of here
                         game.flush();
                         write_record();
                         break;
@@ -292,7 +268,7 @@ int run_desktop(const DesktopOptions& opt) {
                 }
             }
             if (!paused)
-                if (auto in = translate(ev)) queue(*in);
+                if (auto in = translate(ev)) input.push(*in);
         }
 
         if (paused) {
@@ -301,13 +277,9 @@ int run_desktop(const DesktopOptions& opt) {
         }
         const int frames = clock.advance(static_cast<double>(SDL_GetPerformanceCounter()) * ms_per_tick);
         for (int i = 0; i < frames && !game.quit_requested(); ++i) {
-            for (const InputEvent& in : input) {
-                if (in.type == InputEvent::Type::Press) game_down = true;
-                if (in.type == InputEvent::Type::Release) game_down = false;
-            }
-            if (recorder) recorder->add(game.frames() + 1, input);
-            game.frame(input, canvas);
-            input.clear();
+            const std::vector<InputEvent> events = input.take();
+            if (recorder) recorder->add(game.frames() + 1, events);
+            game.frame(events, canvas);
             if (audio_dev) {
                 pcm.clear();
                 mixer.mix(pcm, orb::audio::kSamplesPerFrame);
