@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/headless/runner.hpp"
+#include "game/state_json.hpp"
 #include "game/scenes.hpp"
 #include "menus/menu_fixture.hpp"
 #include "platform/assets/misses.hpp"
@@ -99,7 +100,7 @@ TEST(Names, AMissIsCountedAndReportedInTheState) {
     run.eng().goto_scene("no_such_scene");
     run.step();
 
-    const std::string json = headless::state_json(*run.game);
+    const std::string json = state_json(*run.game);
     for (const char* expected :
          {R"({"what":"kind","name":"no_such_kind","count":1})", R"({"what":"sound","name":"no_such_sound","count":2})",
           R"({"what":"sprite","name":"no_such_sprite","count":1})", R"({"what":"path","name":"no_such_path","count":1})",
@@ -107,7 +108,7 @@ TEST(Names, AMissIsCountedAndReportedInTheState) {
         EXPECT_NE(json.find(expected), std::string::npos) << expected << " in " << json.substr(json.find("\"misses\""));
     EXPECT_EQ(assets::misses().size(), 6u) << listed(assets::misses());
     assets::clear_misses();
-    EXPECT_NE(headless::state_json(*run.game).find(R"("misses":[]})"), std::string::npos);
+    EXPECT_NE(state_json(*run.game).find(R"("misses":[]})"), std::string::npos);
 }
 
 }  // namespace

@@ -260,6 +260,59 @@ describe('touch and mouse', () => {
   });
 });
 
+describe('recording a session', () => {
+  it('?record=1 downloads the session, and the headless build replays it exactly', async () => {
+    const { context, page } = await open('?record=1&seed=5&scene=r_inicio&frames=20');
+    await page.waitForFunction(() => orb.frame() >= 20);
+    const control = page.locator('#record');
+    assert.ok(await control.isVisible(), 'the page shows its download control');
+
+    const p = await pageAt(page, 240, 640);
+    await page.touchscreen.tap(p.x, p.y);  // a jump at frame 21
+    await sleep(100);
+    await runTo(page, 21);
+    await page.touchscreen.tap(p.x + 40, p.y - 300);
+    await sleep(100);
+    await runTo(page, 75);
+
+    // A tap on the control is the page's: it downloads, and the game never hears of it.
+    const box = await control.boundingBox();
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2),
+    ]);
+    await sleep(100);
+    assert.equal((await page.evaluate(() => orb.delivered())).press, 2, 'two taps reached the game');
+    const text = fs.readFileSync(await download.path(), 'utf8');
+    assert.match(text, /^# Orbelune session: seed 5, scene r_inicio$/m);
+    assert.match(text, /^21 press /m);
+    const closing = /^# end at frame (\d+): orbelune --headless --seed 5 --scene r_inicio --frames \1 --input FILE$/m.exec(text);
+    assert.ok(closing, `the closing line gives the replay command:\n${text}`);
+    assert.equal(Number(closing[1]), 75);
+
+    const here = await state(page);
+    const fb = await pagePixels(page, 'framebuffer');
+    const ref = headless({ seed: 5, frames: 75, scene: 'r_inicio', input: text });
+    // The browser's maths library may round a sine differently in the last bit: positions
+    // are compared to nine digits, everything else exactly.
+    const digits = (v) => typeof v === 'number' ? Number(v.toPrecision(9))
+      : Array.isArray(v) ? v.map(digits)
+      : v && typeof v === 'object' ? Object.fromEntries(Object.entries(v).map(([k, x]) => [k, digits(x)]))
+      : v;
+    assert.deepEqual(digits(here), digits(ref.state), 'the replay ends in the same state');
+    assert.equal(firstDifference(fb, ref.rgba), null, 'and draws the same picture');
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
+  it('shows no control on a page that does not record', async () => {
+    const { context, page } = await open('?seed=5&frames=5');
+    await page.waitForFunction(() => orb.frame() >= 5);
+    assert.equal(await page.locator('#record').isVisible(), false);
+    await context.close();
+  });
+});
+
 describe('the page on the screen', () => {
   // Enlarged on the device's pixels the view keeps crisp pixels; shrunk, it is smoothed.
   const cases = [

@@ -2,13 +2,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 
 #include "game/game.hpp"
-#include "platform/assets/misses.hpp"
+#include "game/state_json.hpp"
 #include "platform/render/png.hpp"
 #include "platform/store/storage.hpp"
 
@@ -27,80 +26,6 @@ bool parse_coord(const std::string& s, double& out) {
     const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc{} && p == s.data() + s.size() && std::isfinite(out);
 }
-
-void json_string(std::ostream& o, std::string_view s) {
-    o << '"';
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': o << "\\\""; break;
-            case '\\': o << "\\\\"; break;
-            case '\n': o << "\\n"; break;
-            case '\r': o << "\\r"; break;
-            case '\t': o << "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    o << buf;
-                } else {
-                    o << ch;
-                }
-        }
-    }
-    o << '"';
-}
-
-void json_number(std::ostream& o, double v) {
-    if (!std::isfinite(v)) {
-        o << "null";
-        return;
-    }
-    char buf[64];
-    if (v == std::floor(v) && std::fabs(v) < 1e15)
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-    else
-        std::snprintf(buf, sizeof buf, "%.17g", v);
-    o << buf;
-}
-
-struct FieldWriter {
-    std::ostream& o;
-    bool first = true;
-    void key(std::string_view name) {
-        o << (first ? "" : ",");
-        first = false;
-        json_string(o, name);
-        o << ':';
-    }
-    void operator()(std::string_view name, double v) {
-        key(name);
-        json_number(o, v);
-    }
-    void operator()(std::string_view name, bool v) {
-        key(name);
-        o << (v ? "true" : "false");
-    }
-    void operator()(std::string_view name, const std::string& v) {
-        key(name);
-        json_string(o, v);
-    }
-    void operator()(std::string_view name, const render::Color& c) {
-        key(name);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
-        json_string(o, buf);
-    }
-    void operator()(std::string_view name, const std::array<double, 52>& t) {
-        key(name);
-        o << '[';
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            if (i) o << ',';
-            json_number(o, t[i]);
-        }
-        o << ']';
-    }
-};
 
 }  // namespace
 
@@ -191,68 +116,13 @@ std::optional<Script> parse_script(const std::string& text, const std::string& n
     return script;
 }
 
-std::string state_json(Game& game) {
-    std::ostringstream o;
-    engine::Engine& eng = game.engine();
-    o << "{\"frame\":" << game.frames() << ",\"scene\":";
-    json_string(o, eng.scene());
-    o << ",\"state\":{";
-    FieldWriter fw{o};
-    game.state().visit(fw);
-    o << "},\"counts\":{";
-    std::map<std::string, int> counts;
-    const auto live = eng.everything();
-    for (const engine::Entity* e : live) ++counts[std::string(e->kind())];
-    bool first = true;
-    for (const auto& [kind, n] : counts) {
-        o << (first ? "" : ",");
-        first = false;
-        json_string(o, kind);
-        o << ':' << n;
-    }
-    o << "},\"entities\":[";
-    first = true;
-    for (const engine::Entity* e : live) {
-        o << (first ? "" : ",") << "{\"kind\":";
-        first = false;
-        json_string(o, e->kind());
-        o << ",\"x\":";
-        json_number(o, e->x);
-        o << ",\"y\":";
-        json_number(o, e->y);
-        o << ",\"frame\":" << e->frame_index() << ",\"depth\":" << e->depth << ",\"bbox\":";
-        if (const auto b = e->bbox()) {
-            o << '[';
-            json_number(o, b->left);
-            o << ',';
-            json_number(o, b->top);
-            o << ',';
-            json_number(o, b->right);
-            o << ',';
-            json_number(o, b->bottom);
-            o << ']';
-        } else {
-            o << "null";
-        }
-        o << '}';
-    }
-    // The names asked for and not found (assets/misses.hpp): empty in a sound game.
-    o << "],\"misses\":[";
-    first = true;
-    for (const assets::Miss& m : assets::misses()) {
-        o << (first ? "" : ",") << "{\"what\":";
-        first = false;
-        json_string(o, m.what);
-        o << ",\"name\":";
-        json_string(o, m.name);
-        o << ",\"count\":" << m.count << '}';
-    }
-    o << "]}\n";
-    return o.str();
-}
-
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    (void)out;
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            out << "usage: " << kUsage;
+            return 0;
+        }
+    }
     const auto opt = parse_options(args, err);
     if (!opt) return 2;
 

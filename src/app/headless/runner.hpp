@@ -13,15 +13,17 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/engine.hpp"
 
-namespace orb {
-class Game;
-}
-
 namespace orb::headless {
+
+// The headless command line, for a usage message after "usage: " (`--help` prints it).
+inline constexpr std::string_view kUsage =
+    "orbelune --headless [--save-dir DIR] [--seed N] [--frames N] [--scene NAME]\n"
+    "                [--input FILE] [--screenshot FILE.png] [--state FILE.json]\n";
 
 struct Options {
     std::optional<std::string> save_dir;
@@ -41,10 +43,8 @@ using Script = std::map<std::uint64_t, std::vector<engine::InputEvent>>;
 // Parses an input script; nullopt after printing "<name>:<line>: <reason>" to err.
 std::optional<Script> parse_script(const std::string& text, const std::string& name, std::ostream& err);
 
-// The end-of-run JSON: frame, scene, state, counts, entities and the names missed.
-std::string state_json(Game& game);
-
-// Runs the whole headless session; returns the process exit code.
+// Runs the whole headless session (or prints the usage for --help); returns the process
+// exit code. The --state file is game/state_json.hpp's JSON.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace orb::headless

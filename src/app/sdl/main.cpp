@@ -1,32 +1,41 @@
 // The desktop frontend (SDL2): a resizable portrait window, mouse as the finger, Escape or
 // Backspace as the phone's back key, sound through the default audio device, and the save
 // file in the user's data folder. `--headless` runs the headless runner instead.
+//
+// `--record FILE` writes the session in the headless runner's input format as it is played
+// (app/session_record.hpp). A recorded session takes no fresh entropy: without --seed it
+// draws one seed at the start, writes it down, and seeds every scene visit from it the way
+// the headless runner does, so the recording replays exactly.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/frame_clock.hpp"
+#include "app/headless/runner.hpp"
+#include "app/input_queue.hpp"
+#include "app/session_record.hpp"
 #include "game/game.hpp"
 #include "platform/audio/audio.hpp"
-#include "app/headless/runner.hpp"
 #include "platform/store/storage.hpp"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: orbelune [--save-dir DIR] [--seed N] [--scene NAME]\n"
-    "       orbelune --headless [--save-dir DIR] [--seed N] [--frames N] [--scene NAME]\n"
-    "                [--input FILE] [--screenshot FILE.png] [--state FILE.json]\n";
+void print_usage(std::ostream& o) {
+    o << "usage: orbelune [--save-dir DIR] [--seed N] [--scene NAME] [--record FILE]\n"
+      << "       " << orb::headless::kUsage;
+}
 
 class SdlDevice final : public orb::platform::Device {
 public:
-    explicit SdlDevice(std::optional<std::uint64_t> fixed_seed) : fixed_(fixed_seed) {}
+    explicit SdlDevice(bool repeatable) : repeatable_(repeatable) {}
     void set_power_saving(bool on) override {
         if (on)
             SDL_EnableScreenSaver();
@@ -34,27 +43,28 @@ public:
             SDL_DisableScreenSaver();
     }
     std::optional<std::uint64_t> entropy() override {
-        if (fixed_) return std::nullopt;  // a fixed seed makes every visit repeatable
+        if (repeatable_) return std::nullopt;  // a fixed seed makes every visit repeatable
         std::random_device rd;
         return (static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^ SDL_GetPerformanceCounter();
     }
     void open_url(std::string_view url) override { SDL_OpenURL(std::string(url).c_str()); }
 
 private:
-    std::optional<std::uint64_t> fixed_;
+    bool repeatable_;
 };
 
 struct DesktopOptions {
     std::optional<std::string> save_dir;
     std::optional<std::uint64_t> seed;
     std::string scene = "start";
+    std::optional<std::string> record;
 };
 
 std::optional<DesktopOptions> parse(const std::vector<std::string>& args) {
     DesktopOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--save-dir" || a == "--seed" || a == "--scene") {
+        if (a == "--save-dir" || a == "--seed" || a == "--scene" || a == "--record") {
             if (i + 1 >= args.size()) {
                 std::cerr << "orbelune: " << a << " needs a value\n";
                 return std::nullopt;
@@ -62,6 +72,8 @@ std::optional<DesktopOptions> parse(const std::vector<std::string>& args) {
             const std::string& v = args[++i];
             if (a == "--save-dir") {
                 o.save_dir = v;
+            } else if (a == "--record") {
+                o.record = v;
             } else if (a == "--scene") {
                 if (!orb::is_scene(v)) {
                     std::cerr << "orbelune: --scene: no scene named '" << v << "'\n";
@@ -79,7 +91,8 @@ std::optional<DesktopOptions> parse(const std::vector<std::string>& args) {
             }
             continue;
         }
-        std::cerr << "orbelune: unknown option '" << a << "'\n" << kUsage;
+        std::cerr << "orbelune: unknown option '" << a << "'\n";
+        print_usage(std::cerr);
         return std::nullopt;
     }
     return o;
@@ -128,6 +141,16 @@ std::optional<orb::engine::InputEvent> translate(const SDL_Event& ev) {
 }
 
 int run_desktop(const DesktopOptions& opt) {
+    // The recording file is opened first: a name that cannot be written is a bad argument.
+    std::ofstream record_file;
+    if (opt.record) {
+        record_file.open(*opt.record, std::ios::binary | std::ios::trunc);
+        if (!record_file) {
+            std::cerr << "orbelune: --record: cannot write '" << *opt.record << "'\n";
+            return 2;
+        }
+    }
+
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: crisp pixels
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -165,6 +188,13 @@ int run_desktop(const DesktopOptions& opt) {
     SDL_RenderSetLogicalSize(renderer, orb::render::Canvas::kWidth, orb::render::Canvas::kHeight);
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
                                              orb::render::Canvas::kWidth, orb::render::Canvas::kHeight);
+    if (!texture) {
+        std::cerr << "orbelune: cannot make the picture the game draws into: " << SDL_GetError() << "\n";
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
 
     SDL_AudioDeviceID audio_dev = 0;
     if (have_audio) {
@@ -180,23 +210,41 @@ int run_desktop(const DesktopOptions& opt) {
 
     const std::string dir = opt.save_dir.value_or(default_save_dir());
     orb::store::FileStorage storage(dir + "/kova.vrn");
-    SdlDevice device(opt.seed);
+    // A recording fixes the seed as --seed does: every scene visit is then repeatable.
+    const bool repeatable = opt.seed || opt.record;
+    SdlDevice device(repeatable);
     orb::services::OfflineGamesService games;
     orb::GameConfig cfg;
     cfg.seed = opt.seed.value_or(std::random_device{}());
     cfg.start_scene = opt.scene;
+    std::optional<orb::app::SessionRecorder> recorder;
+    if (opt.record) recorder.emplace(cfg.seed, cfg.start_scene, storage.read());
     orb::Game game(storage, device, games, audio_dev ? &mixer : nullptr, cfg);
     orb::render::Canvas canvas;
 
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double frame_time = 1.0 / 60.0;
-    constexpr int kMaxCatchUp = 4;  // after a stall, drop the backlog rather than race
-    double acc = 0;
-    Uint64 last = SDL_GetPerformanceCounter();
+    using orb::engine::InputEvent;
+    const double ms_per_tick = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    orb::app::FrameClock clock;
     bool paused = false;
     bool running = true;
-    std::vector<orb::engine::InputEvent> input;
+    orb::app::InputQueue input;  // delivered at the start of the next frame
     std::vector<std::int16_t> pcm;
+
+    auto write_record = [&] {
+        if (!recorder) return;
+        record_file << recorder->take();
+        record_file.flush();
+    };
+    auto set_paused = [&](bool on) {
+        if (on == paused) return;
+        paused = on;
+        clock.reset();  // a resume never plays the time it was away
+        if (on) {
+            input.pause();  // a held button's release comes with the first frame back
+            game.flush();
+            write_record();
+        }
+    };
 
     while (running && !game.quit_requested()) {
         SDL_Event ev;
@@ -205,43 +253,33 @@ int run_desktop(const DesktopOptions& opt) {
             if (ev.type == SDL_WINDOWEVENT) {
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_HIDDEN:
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        paused = true;
-                        game.flush();
-                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED: set_paused(true); break;
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_EXPOSED:
-                        paused = (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+                        set_paused((SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                        input.lift();  // a button let go elsewhere is never heard of here
                         game.flush();
+                        write_record();
                         break;
                     default: break;
                 }
             }
             if (!paused)
-                if (auto in = translate(ev)) input.push_back(*in);
+                if (auto in = translate(ev)) input.push(*in);
         }
 
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double elapsed = static_cast<double>(now - last) / freq;
-        last = now;
         if (paused) {
-            acc = 0;  // a resume never plays the time it was away
-            input.clear();
             SDL_Delay(50);
             continue;
         }
-        acc += elapsed;
-        if (acc > kMaxCatchUp * frame_time) acc = kMaxCatchUp * frame_time;
-
-        bool stepped = false;
-        while (acc >= frame_time) {
-            acc -= frame_time;
-            game.frame(input, canvas);
-            input.clear();
-            stepped = true;
+        const int frames = clock.advance(static_cast<double>(SDL_GetPerformanceCounter()) * ms_per_tick);
+        for (int i = 0; i < frames && !game.quit_requested(); ++i) {
+            const std::vector<InputEvent> events = input.take();
+            if (recorder) recorder->add(game.frames() + 1, events);
+            game.frame(events, canvas);
             if (audio_dev) {
                 pcm.clear();
                 mixer.mix(pcm, orb::audio::kSamplesPerFrame);
@@ -250,9 +288,9 @@ int run_desktop(const DesktopOptions& opt) {
                     SDL_ClearQueuedAudio(audio_dev);
                 SDL_QueueAudio(audio_dev, pcm.data(), static_cast<Uint32>(pcm.size() * sizeof(std::int16_t)));
             }
-            if (game.quit_requested()) break;
         }
-        if (stepped) {
+        if (frames > 0) {
+            if (recorder) record_file << recorder->take();
             SDL_UpdateTexture(texture, nullptr, canvas.rgba(), orb::render::Canvas::kWidth * 4);
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);  // letterbox bars
             SDL_RenderClear(renderer);
@@ -264,12 +302,23 @@ int run_desktop(const DesktopOptions& opt) {
     }
 
     game.flush();
+    int rc = 0;
+    if (recorder) {
+        record_file << recorder->take() << recorder->closing(game.frames());
+        record_file.close();
+        if (!record_file) {
+            std::cerr << "orbelune: --record: could not write all of '" << *opt.record << "'\n";
+            rc = 1;
+        } else {
+            std::cout << "orbelune: " << game.frames() << " frames recorded in '" << *opt.record << "'\n";
+        }
+    }
     if (audio_dev) SDL_CloseAudioDevice(audio_dev);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return 0;
+    return rc;
 }
 
 }  // namespace
@@ -278,7 +327,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
+            print_usage(std::cout);
             return 0;
         }
     }

@@ -9,6 +9,8 @@
 // - a burst of speed after coming back to the page: the game is told the page is away
 //   (hidden, blurred, left) and drops that time;
 // - lost progress: the browser is asked to keep the site's storage.
+// A page opened with ?record=1 also shows a control that downloads the recorded session; a
+// touch on it is the page's own and never reaches the game.
 var OrbGlue = (function () {
     'use strict';
     var W = 480, H = 800;
@@ -23,6 +25,10 @@ var OrbGlue = (function () {
     var wakeWanted = false, wakeLock = null;
     var backArmed = false;
     var firstFrameMs = null;
+    var recordControl = null;
+
+    // Whether an event belongs to the page's own control rather than to the game.
+    function onControl(e) { return recordControl !== null && e.target === recordControl; }
 
     function clamp(v, lo, hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -69,6 +75,7 @@ var OrbGlue = (function () {
     function send(kind) { if (ready && active) _orb_pointer(kind, lastX, lastY); }
 
     function onPointerDown(e) {
+        if (onControl(e)) return;
         e.preventDefault();
         interacted(e);
         if (!ready || !e.isPrimary || pointerId !== null) return;
@@ -227,6 +234,7 @@ var OrbGlue = (function () {
         ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'contextmenu', 'selectstart',
          'dragstart', 'gesturestart', 'dblclick'].forEach(function (type) {
             window.addEventListener(type, function (e) {
+                if (onControl(e)) return;  // its click must still fire
                 if (type === 'touchend') startAudio();
                 e.preventDefault();
             }, opts);
@@ -268,6 +276,28 @@ var OrbGlue = (function () {
         };
     }
 
+    // --- The recorded session, downloaded as a text file the headless runner replays ---
+    function downloadRecording() {
+        var text = UTF8ToString(_orb_recording());
+        var link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+        link.download = 'orbelune-session.txt';
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+    }
+
+    function showRecordControl() {
+        recordControl = document.getElementById('record');
+        if (!recordControl) return;
+        recordControl.hidden = false;
+        recordControl.addEventListener('click', function (e) {
+            e.preventDefault();
+            downloadRecording();
+        });
+    }
+
     install();
 
     return {
@@ -275,6 +305,7 @@ var OrbGlue = (function () {
         play: play,
         keepAwake: function (on) { wakeWanted = on; applyWake(); },
         openUrl: function (url) { window.open(url, '_blank', 'noopener'); },
+        recording: showRecordControl,
         started: function () {
             ready = true;
             window.orb = hooks();

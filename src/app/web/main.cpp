@@ -4,19 +4,21 @@
 // into press, move and release in view units, Escape and the browser's back into the back
 // key, watches visibility and focus, draws the framebuffer on the page's canvas and plays what
 // the mixer makes through Web Audio. This file owns the game and its clock: one
-// requestAnimationFrame loop stepping fixed 1/60 s frames, exactly like the other frontends
-// call Game::frame, so a page with a fixed seed draws what the headless runner draws.
+// requestAnimationFrame loop stepping fixed 1/60 s frames (app/frame_clock.hpp, the
+// desktop's too), exactly like the other frontends call Game::frame, so a page with a fixed
+// seed draws what the headless runner draws. The test hooks' state is the runner's JSON.
 //
 // Page address options (the headless runner's, for tests and replays):
 //   ?seed=N     the game's seed; with it every scene visit repeats exactly
 //   ?frames=N   stop stepping once frame N is drawn (0: draw the start without stepping)
 //   ?scene=NAME open that scene directly
+//   ?record=1   record the session in the headless runner's input format
+//               (app/session_record.hpp); the page then shows a control that downloads it.
+//               A recorded session seeds like the headless runner, so it replays exactly.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <array>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -24,11 +26,12 @@
 #include <string>
 #include <vector>
 
-#include "game/game.hpp"
-#include "platform/audio/audio.hpp"
-#include "app/web/frame_clock.hpp"
+#include "app/frame_clock.hpp"
+#include "app/session_record.hpp"
 #include "app/web/local_storage.hpp"
-#include "run/player/personaje.hpp"
+#include "game/game.hpp"
+#include "game/state_json.hpp"
+#include "platform/audio/audio.hpp"
 
 EM_JS(int, orb_js_query, (const char* name, char* out, int capacity), {
     var v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
@@ -46,6 +49,7 @@ EM_JS(void, orb_js_present, (const std::uint8_t* rgba), { OrbGlue.present(rgba);
 EM_JS(void, orb_js_play, (const std::int16_t* pcm, int count), { OrbGlue.play(pcm, count); });
 EM_JS(void, orb_js_started, (), { OrbGlue.started(); });
 EM_JS(void, orb_js_quit, (), { OrbGlue.quit(); });
+EM_JS(void, orb_js_recording, (), { OrbGlue.recording(); });
 
 namespace {
 
@@ -76,10 +80,10 @@ std::uint64_t random64() {
 
 class BrowserDevice final : public orb::platform::Device {
 public:
-    explicit BrowserDevice(bool fixed_seed) : fixed_(fixed_seed) {}
+    explicit BrowserDevice(bool repeatable) : fixed_(repeatable) {}
     void set_power_saving(bool on) override { orb_js_keep_awake(on ? 0 : 1); }
     std::optional<std::uint64_t> entropy() override {
-        if (fixed_) return std::nullopt;  // a seed in the address makes every visit repeatable
+        if (fixed_) return std::nullopt;  // a seed or a recording makes every visit repeatable
         return random64();
     }
     void open_url(std::string_view url) override { orb_js_open_url(std::string(url).c_str()); }
@@ -92,12 +96,14 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::optional<std::uint64_t> frames;
     std::string scene = "start";
+    bool record = false;
 };
 
 Options read_options() {
     Options o;
     o.seed = query_number("seed");
     o.frames = query_number("frames");
+    o.record = query_number("record").value_or(0) != 0;
     if (const auto scene = query("scene")) {
         if (orb::is_scene(*scene))
             o.scene = *scene;
@@ -114,10 +120,11 @@ struct InputCounts {
 
 struct App {
     explicit App(const Options& o)
-        : storage("kova.vrn"), device(o.seed.has_value()), stop_at(o.frames) {
+        : storage("kova.vrn"), device(o.seed.has_value() || o.record), stop_at(o.frames) {
         orb::GameConfig cfg;
         cfg.seed = o.seed.value_or(random64());
         cfg.start_scene = o.scene;
+        if (o.record) recorder.emplace(cfg.seed, cfg.start_scene, storage.read());
         game = std::make_unique<orb::Game>(storage, device, games, nullptr, cfg);
     }
 
@@ -126,8 +133,10 @@ struct App {
     orb::services::OfflineGamesService games;
     std::unique_ptr<orb::Game> game;
     orb::render::Canvas canvas;
-    orb::web::FrameClock clock;
+    orb::app::FrameClock clock;
     std::optional<std::uint64_t> stop_at;
+    std::optional<orb::app::SessionRecorder> recorder;
+    std::string recording;  // the session so far, without its closing line
 
     std::vector<InputEvent> input;  // delivered at the start of the next frame
     InputCounts delivered;
@@ -158,6 +167,10 @@ struct App {
                 case InputEvent::Type::Move: ++delivered.move; break;
                 case InputEvent::Type::KeyDown: ++delivered.key; break;
             }
+        }
+        if (recorder) {
+            recorder->add(game->frames() + 1, input);
+            recording += recorder->take();
         }
         game->frame(input, canvas);
         input.clear();
@@ -206,127 +219,6 @@ EM_BOOL on_animation_frame(double now_ms, void*) {
         return EM_FALSE;
     }
     return EM_TRUE;
-}
-
-// The test hooks' JSON: the headless runner's --state fields that tests read, plus the
-// animal's jump state.
-void append_number(std::string& out, double v) {
-    if (!std::isfinite(v)) {
-        out += "null";
-        return;
-    }
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    out += buf;
-}
-
-void append_string(std::string& out, std::string_view s) {
-    out += '"';
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
-}
-
-struct StateFields {
-    std::string& out;
-    bool first = true;
-
-    void key(std::string_view name) {
-        if (!first) out += ',';
-        first = false;
-        append_string(out, name);
-        out += ':';
-    }
-    void operator()(std::string_view name, double v) {
-        key(name);
-        append_number(out, v);
-    }
-    void operator()(std::string_view name, bool v) {
-        key(name);
-        out += v ? "true" : "false";
-    }
-    void operator()(std::string_view name, const std::string& v) {
-        key(name);
-        append_string(out, v);
-    }
-    void operator()(std::string_view name, const orb::render::Color& c) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
-        key(name);
-        append_string(out, buf);
-    }
-    template <std::size_t N>
-    void operator()(std::string_view name, const std::array<double, N>& values) {
-        key(name);
-        out += '[';
-        for (std::size_t i = 0; i < N; ++i) {
-            if (i) out += ',';
-            append_number(out, values[i]);
-        }
-        out += ']';
-    }
-};
-
-std::string state_json(orb::Game& game) {
-    std::string o = "{\"frame\":";
-    append_number(o, static_cast<double>(game.frames()));
-    o += ",\"scene\":";
-    append_string(o, game.engine().scene());
-    o += ",\"state\":{";
-    game.state().visit(StateFields{o});
-    o += "},\"animal\":";
-    if (const auto* a = game.engine().first<orb::run::Personaje>()) {
-        o += "{\"x\":";
-        append_number(o, a->x);
-        o += ",\"y\":";
-        append_number(o, a->y);
-        o += ",\"vspeed\":";
-        append_number(o, a->vspeed);
-        o += ",\"doblesalto\":";
-        append_number(o, a->doblesalto);
-        o += '}';
-    } else {
-        o += "null";
-    }
-    o += ",\"entities\":[";
-    bool first = true;
-    for (const orb::engine::Entity* e : game.engine().everything()) {
-        if (!first) o += ',';
-        first = false;
-        o += "{\"kind\":";
-        append_string(o, e->kind());
-        o += ",\"x\":";
-        append_number(o, e->x);
-        o += ",\"y\":";
-        append_number(o, e->y);
-        o += ",\"visible\":";
-        o += e->visible ? "true" : "false";
-        o += ",\"bbox\":";
-        if (const auto b = e->bbox()) {
-            const double sides[] = {b->left, b->top, b->right, b->bottom};
-            for (int i = 0; i < 4; ++i) {
-                o += i ? ',' : '[';
-                append_number(o, sides[i]);
-            }
-            o += ']';
-        } else {
-            o += "null";
-        }
-        o += '}';
-    }
-    o += "]}";
-    return o;
 }
 
 }  // namespace
@@ -382,7 +274,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* orb_pixels() { return g_app ? g_app->ca
 
 EMSCRIPTEN_KEEPALIVE const char* orb_state() {
     if (!g_app) return "null";
-    g_app->scratch = state_json(*g_app->game);
+    g_app->scratch = orb::state_json(*g_app->game);
     return g_app->scratch.c_str();
 }
 
@@ -393,6 +285,14 @@ EMSCRIPTEN_KEEPALIVE void orb_stop_at(double frame) {
         g_app->stop_at.reset();
     else
         g_app->stop_at = static_cast<std::uint64_t>(frame);
+}
+
+// The recorded session up to the last frame stepped, closing line included; "" when the page
+// does not record.
+EMSCRIPTEN_KEEPALIVE const char* orb_recording() {
+    if (!g_app || !g_app->recorder) return "";
+    g_app->scratch = g_app->recording + g_app->recorder->closing(g_app->game->frames());
+    return g_app->scratch.c_str();
 }
 
 // kind: 0 presses, 1 moves, 2 releases, 3 keys delivered to the game so far.
@@ -413,6 +313,7 @@ int main() {
         g_app->game->draw(g_app->canvas);  // ?frames=0: the start, unstepped, like headless
     g_app->present();
     orb_js_started();
+    if (g_app->recorder) orb_js_recording();
     emscripten_request_animation_frame_loop(on_animation_frame, nullptr);
     return 0;
 }

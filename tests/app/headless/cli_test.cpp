@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 struct Result {
     int code = -1;
     std::string err;
+    std::string out;
 };
 
 class Cli : public ::testing::Test {
@@ -31,12 +32,13 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     Result run(const std::string& args) {
-        const std::string err_file = dir + "/stderr.txt";
-        const std::string cmd = std::string(ORB_EXE) + " " + args + " 2>" + err_file + " >/dev/null";
+        const std::string err_file = dir + "/stderr.txt", out_file = dir + "/stdout.txt";
+        const std::string cmd = std::string(ORB_EXE) + " " + args + " 2>" + err_file + " >" + out_file;
         const int status = std::system(cmd.c_str());
         Result r;
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         r.err = read(err_file);
+        r.out = read(out_file);
         return r;
     }
     static std::string read(const std::string& path) {
@@ -157,6 +159,25 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"3 move a b\n", "1: coordinates must be numbers"},
                       BadLine{"3 key menu\n", "1: unknown key 'menu'"}),
     [](const auto& info) { return "line" + std::to_string(info.index); });
+
+// In every build, with the window or without: the usage on the standard output, exit 0.
+TEST_F(Cli, HelpPrintsTheUsage) {
+    for (const char* args : {"--help", "-h", "--headless --help", "--headless --frames 3 -h"}) {
+        const Result r = run(args);
+        EXPECT_EQ(r.code, 0) << args << ": " << r.err;
+        EXPECT_EQ(r.out.rfind("usage: orbelune", 0), 0u) << args << ": " << r.out;
+        EXPECT_NE(r.out.find("--headless [--save-dir DIR]"), std::string::npos) << args << ": " << r.out;
+        EXPECT_NE(r.out.find("[--state FILE.json]"), std::string::npos) << args << ": " << r.out;
+    }
+}
+
+// A recording that cannot be written is refused before any window opens (a build without
+// the window refuses the option itself).
+TEST_F(Cli, ARecordingThatCannotBeWrittenIsABadArgument) {
+    const Result r = run("--record " + dir + "/no/such/folder/session.txt");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("--record"), std::string::npos) << r.err;
+}
 
 TEST_F(Cli, DesktopModeRejectsUnknownOptions) {
     const Result r = run("--bogus");

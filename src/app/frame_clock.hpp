@@ -1,17 +1,18 @@
-// Turns display refresh timestamps into whole fixed 1/60 s game frames, whatever the
-// display's rate (60, 90, 120, 144 Hz or a throttled 30).
+// The frontends' pace: turns wall-clock or display-refresh timestamps into whole fixed
+// 1/60 s game frames, whatever the display's rate (60, 90, 120, 144 Hz or a throttled 30).
+// The desktop and the web frontend both step the game from it.
 //
 // Time accumulates and a frame is taken for every 1/60 s of it. A refresh that arrives a
 // little early still takes its frame (the slack), so a 60 Hz display with vsync jitter steps
 // exactly one frame per refresh instead of alternating zero and two; the slack only moves
 // the phase, never the rate. After a stall at most kMaxBurst frames are taken and the rest of
-// the backlog is dropped, and reset() (page hidden) forgets all time, so a game never races
-// to catch up.
+// the backlog is dropped, and reset() (window or page hidden) forgets all time, so a game
+// never races to catch up.
 #pragma once
 
 #include <algorithm>
 
-namespace orb::web {
+namespace orb::app {
 
 class FrameClock {
 public:
@@ -49,4 +50,4 @@ private:
     double acc_ = 0;
 };
 
-}  // namespace orb::web
+}  // namespace orb::app
