@@ -7,7 +7,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <utility>
 
 #include "platform/store/base64.hpp"
 #include "run/run_fixture.hpp"
@@ -41,11 +40,18 @@ bool is_whole_number(const std::string& text) {
     return true;
 }
 
-// The keys a run writes Base64-encoded.
-constexpr std::pair<const char*, const char*> kEncodedKeys[] = {
-    {"exp", "tot"},       {"pixeles", "omni"},    {"pixeles", "azul"}, {"pixeles", "amarillo"},
-    {"pixeles", "rojo"},  {"pixeles", "negro"},   {"kova", "muertes"}, {"kova", "totalpuntos"},
-    {"kova", "tp"},       {"kova", "personaje"},  {"puntos", "max"}};
+// The keys a run writes Base64-encoded; the required ones are in every file after the play
+// (the seeded experience and omniblocks, and the deaths of its many runs).
+struct EncodedKey {
+    const char* section;
+    const char* key;
+    bool required;
+};
+constexpr EncodedKey kEncodedKeys[] = {
+    {"exp", "tot", true},          {"pixeles", "omni", true},  {"kova", "muertes", true},
+    {"pixeles", "azul", false},    {"pixeles", "amarillo", false}, {"pixeles", "rojo", false},
+    {"pixeles", "negro", false},   {"kova", "totalpuntos", false}, {"kova", "tp", false},
+    {"kova", "personaje", false},  {"puntos", "max", false}};
 
 // Every encoded value in the file is the Base64 of a whole decimal number, and the mirrors
 // in the game state hold what the file holds.
@@ -53,17 +59,16 @@ void expect_save_reads_back(GameRun& run) {
     ASSERT_TRUE(run.storage.text().has_value());
     EXPECT_EQ(run.saved_encoded("exp", "tot"), run.st().expe);
     EXPECT_EQ(run.saved_encoded("pixeles", "omni"), run.st().pomni);
-    int present = 0;
-    for (const auto& [section, key] : kEncodedKeys) {
-        const auto text = run.saved(section, key);
-        if (!text) continue;
-        ++present;
+    for (const EncodedKey& k : kEncodedKeys) {
+        const auto text = run.saved(k.section, k.key);
+        if (!text) {
+            EXPECT_FALSE(k.required) << k.section << "/" << k.key << " is missing";
+            continue;
+        }
         const auto decoded = store::base64_decode(*text);
-        ASSERT_TRUE(decoded) << section << "/" << key << " = " << *text;
-        EXPECT_TRUE(is_whole_number(*decoded)) << section << "/" << key << " = " << *decoded;
+        ASSERT_TRUE(decoded) << k.section << "/" << k.key << " = " << *text;
+        EXPECT_TRUE(is_whole_number(*decoded)) << k.section << "/" << k.key << " = " << *decoded;
     }
-    // The seeded experience and omniblocks, and the deaths and games of the random play.
-    EXPECT_GE(present, 4) << "the play wrote too few of its keys to be checked";
 }
 
 class RandomPlay : public ::testing::TestWithParam<int> {};
