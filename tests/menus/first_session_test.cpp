@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "animals/catalogue.hpp"
 #include "menus/menu_fixture.hpp"
 #include "run/player/personaje.hpp"
 
@@ -45,6 +46,8 @@ TEST(FirstSession, FromTheSplashToTheSecondRunAndBackToTheMenu) {
     while (run.eng().exists("personaje") && frames++ < 20000) run.step();
     ASSERT_FALSE(run.eng().exists("personaje")) << "the run never ended";
     const double score = run.st().puntos;
+    const double games_at_death = run.saved_encoded("kova", "tp");
+    const double level_at_death = run.st().nivel;
     const Stock at_death{run.st().pazul, run.st().pamarillo, run.st().projo, run.st().pnegro, run.st().pomni};
     EXPECT_EQ(run.saved_encoded("kova", "muertes"), 1);
     EXPECT_EQ(run.saved_encoded("kova", "totalpuntos"), score);
@@ -82,17 +85,26 @@ TEST(FirstSession, FromTheSplashToTheSecondRunAndBackToTheMenu) {
     EXPECT_EQ(run.saved_encoded("kova", "muertes"), 1);
     EXPECT_EQ(run.saved_encoded("kova", "totalpuntos"), score);
     EXPECT_EQ(run.saved_encoded("kova", "personaje", "MQ=="), 1);
-    // A best score of 1 is assumed on a fresh save, so only a run above it is written.
-    if (score > 1)
-        EXPECT_EQ(run.saved_encoded("puntos", "max", "MQ=="), score);
-    else
-        EXPECT_EQ(run.saved("puntos", "max"), std::nullopt);
+    // A best score of 1 is assumed on a fresh save; this run beat it (asserted above), so
+    // its score is the written best.
+    EXPECT_EQ(run.saved_encoded("puntos", "max", "MQ=="), score);
     EXPECT_EQ(run.saved("exp", "tom"), "1");
     EXPECT_EQ(run.saved_encoded("exp", "tot"), run.st().expe);
-    // Only animal 1 is unlocked: 2 games and a short run meet no threshold...
-    EXPECT_EQ(run.saved("desbloqueado", "1"), "1");
-    for (int n = 2; n <= 39; ++n)
-        if (!(n >= 11 && n <= 17 && score >= 20)) EXPECT_EQ(run.saved("desbloqueado", std::to_string(n)), std::nullopt) << n;
+    // The one death unlocked exactly the animals whose catalogue threshold its games played,
+    // score or level met; bought, alien and language animals stay locked...
+    for (int n = 1; n <= animals::kAnimalCount; ++n) {
+        const animals::Animal& a = animals::animal(n);
+        bool met = false;
+        switch (a.unlock) {
+            case animals::Unlock::Always: met = true; break;
+            case animals::Unlock::GamesPlayed: met = games_at_death >= a.threshold; break;
+            case animals::Unlock::Score: met = score >= a.threshold; break;
+            case animals::Unlock::Level: met = level_at_death >= a.threshold; break;
+            default: break;
+        }
+        const std::optional<std::string> expected = met ? std::optional<std::string>("1") : std::nullopt;
+        EXPECT_EQ(run.saved("desbloqueado", std::to_string(n)), expected) << "animal " << n;
+    }
     // ...and the games service heard of the games, the score and the balance.
     int games_played = 0, scores = 0;
     for (const auto& c : run.games.calls) {

@@ -90,7 +90,10 @@ TEST(Blocks, ApproachSpeedFollowsTheScoreAndStopsAtTwenty) {
                                                // deep below zero the approach slows to a crawl,
                                                // never to a standstill or into reverse
                                                {-90, -1},  {-100, -1}, {-1e6, -1}};
-    for (const auto& [puntos, v] : table) {
+    for (const auto& row : table) {
+        // Plain names: clang before 16 cannot capture structured bindings in a lambda.
+        const double puntos = row.first;
+        const double v = row.second;
         SCOPED_TRACE(std::to_string(puntos) + " points");
         Sky s(1);
         s.st().puntos = puntos;
@@ -229,7 +232,9 @@ TEST(Blocks, ApproachBlocksBounceOffTheCoreToTheLowerRightAndGoWhenWhollyOutside
                 const engine::Box next = block.bbox_at(block.x - v, block.y - v).value();
                 s.step();
                 ASSERT_LT(++frames, 500);
-                if (!s.run.eng().get(h)) EXPECT_FALSE(next.overlaps(room));
+                if (!s.run.eng().get(h)) {
+                    EXPECT_FALSE(next.overlaps(room)) << "left while still in the scene";
+                }
             }
         }
     }

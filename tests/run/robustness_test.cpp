@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
-#include <set>
+#include <string>
 
 #include "platform/store/base64.hpp"
 #include "run/run_fixture.hpp"
@@ -15,15 +16,42 @@ namespace {
 
 using testing::GameRun;
 
-void expect_sane_entities(GameRun& run, const std::set<std::string_view>& known) {
+// Every live entity is one its kind's name makes (a kind created straight from its class
+// but missing from the table could not be placed by a layout or by name), it resolves from
+// its own handle, and it sits at a real position.
+void expect_sane_entities(GameRun& run, const engine::KindTable& table) {
     const auto all = run.eng().everything();
     EXPECT_LT(all.size(), 1500u) << "entities pile up";
     for (const engine::Entity* e : all) {
-        ASSERT_TRUE(known.count(e->kind())) << "unknown kind " << e->kind();
+        const std::unique_ptr<engine::Entity> made = table.make(e->kind());
+        ASSERT_TRUE(made && made->kind() == e->kind()) << "kind not made by its name: " << e->kind();
+        ASSERT_EQ(run.eng().get(e->handle()), e) << e->kind();
         ASSERT_TRUE(std::isfinite(e->x) && std::isfinite(e->y)) << e->kind();
         ASSERT_TRUE(std::isfinite(e->angle) && std::isfinite(e->alpha)) << e->kind();
     }
 }
+
+// A whole decimal number: an optional minus sign and at least one digit, nothing else.
+bool is_whole_number(const std::string& text) {
+    const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (first == text.size()) return false;
+    for (std::size_t i = first; i < text.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
+// The keys a run writes Base64-encoded; the required ones are in every file after the play
+// (the seeded experience and omniblocks, and the deaths of its many runs).
+struct EncodedKey {
+    const char* section;
+    const char* key;
+    bool required;
+};
+constexpr EncodedKey kEncodedKeys[] = {
+    {"exp", "tot", true},          {"pixeles", "omni", true},  {"kova", "muertes", true},
+    {"pixeles", "azul", false},    {"pixeles", "amarillo", false}, {"pixeles", "rojo", false},
+    {"pixeles", "negro", false},   {"kova", "totalpuntos", false}, {"kova", "tp", false},
+    {"kova", "personaje", false},  {"puntos", "max", false}};
 
 // Every encoded value in the file is the Base64 of a whole decimal number, and the mirrors
 // in the game state hold what the file holds.
@@ -31,14 +59,15 @@ void expect_save_reads_back(GameRun& run) {
     ASSERT_TRUE(run.storage.text().has_value());
     EXPECT_EQ(run.saved_encoded("exp", "tot"), run.st().expe);
     EXPECT_EQ(run.saved_encoded("pixeles", "omni"), run.st().pomni);
-    for (const char* key : {"tot"}) {
-        const auto text = run.saved("exp", key);
-        ASSERT_TRUE(text);
+    for (const EncodedKey& k : kEncodedKeys) {
+        const auto text = run.saved(k.section, k.key);
+        if (!text) {
+            EXPECT_FALSE(k.required) << k.section << "/" << k.key << " is missing";
+            continue;
+        }
         const auto decoded = store::base64_decode(*text);
-        ASSERT_TRUE(decoded) << *text;
-        for (std::size_t i = 0; i < decoded->size(); ++i)
-            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>((*decoded)[i])) || (i == 0 && (*decoded)[0] == '-'))
-                << *decoded;
+        ASSERT_TRUE(decoded) << k.section << "/" << k.key << " = " << *text;
+        EXPECT_TRUE(is_whole_number(*decoded)) << k.section << "/" << k.key << " = " << *decoded;
     }
 }
 
@@ -51,8 +80,6 @@ TEST_P(RandomPlay, ThousandsOfFramesOfTapsSwipesAndPowers) {
                              "\"\ntom=1\n[pixeles]\nomni=\"" + store::base64_encode("500") + "\"\n";
     GameRun run("r_inicio", static_cast<std::uint64_t>(100 + which), save);
     const engine::KindTable table = make_kind_table();
-    std::set<std::string_view> known;
-    for (std::string_view k : table.names()) known.insert(k);
 
     std::mt19937 gen(static_cast<unsigned>(which));
     std::uniform_real_distribution<double> xs(-20, 500), ys(-20, 820);
@@ -70,9 +97,9 @@ TEST_P(RandomPlay, ThousandsOfFramesOfTapsSwipesAndPowers) {
         if (!run.eng().exists("personaje") && run.scene() == "r_inicio" && frame % 50 == 0) {
             run.eng().restart_scene();  // a new run, as the tap after a game over does
         }
-        if (frame % 500 == 0) expect_sane_entities(run, known);
+        if (frame % 500 == 0) expect_sane_entities(run, table);
     }
-    expect_sane_entities(run, known);
+    expect_sane_entities(run, table);
     expect_save_reads_back(run);
 }
 

@@ -21,13 +21,21 @@ double counter(const state::GameState& s, int colour) {
     return colour == 0 ? s.pazul : colour == 1 ? s.pamarillo : colour == 2 ? s.projo : s.pnegro;
 }
 
+// The handle of an entity just placed. It must resolve now, or a "gone afterwards" check on
+// it would pass without the rules doing anything.
+engine::Handle live_handle(RunScene& run, const engine::Entity& e) {
+    const engine::Handle h = e.handle();
+    EXPECT_EQ(run.eng().get(h), &e) << e.kind() << " does not resolve from its handle";
+    return h;
+}
+
 TEST(Collect, ABlockOfThePlanetsColourGivesExperiencePixelsAndPoints) {
     for (double lvlexp : {1.0, 4.0}) {
         RunScene run;
         run.st().lvlexp = lvlexp;
         const int colour = run.colour();
         auto& b = run.on_animal<run::AEsquivar>();
-        const engine::Handle hb = b.handle();
+        const engine::Handle hb = live_handle(run, b);
         b.frame = colour;
         run.step();
         EXPECT_EQ(run.eng().get(hb), nullptr);
@@ -45,11 +53,12 @@ TEST(Collect, BigAndGiantBlocksAreWorthMore) {
     for (bool giant : {false, true}) {
         RunScene run;
         auto& b = run.on_animal<run::AEsquivar2>();
-        const engine::Handle hb = b.handle();
+        const engine::Handle hb = live_handle(run, b);
         b.giant = giant;
         const int colour = run.colour();
         b.frame = colour;
         run.step();
+        EXPECT_EQ(run.eng().get(hb), nullptr) << "a collected block is gone";
         EXPECT_EQ(run.st().expe, giant ? 1000 : 500);
         EXPECT_EQ(run.st().puntos, giant ? 9 : 4);
         EXPECT_EQ(counter(run.st(), colour), giant ? 9 : 4);
@@ -61,7 +70,7 @@ TEST(Collect, UnderPowerThreeAnyColourIsCollectedIntoItsOwnCounter) {
     run.planet()->set_colour(0);
     run.st().poder = 3;
     auto& b = run.on_animal<run::AEsquivar2>();
-    const engine::Handle hb = b.handle();
+    const engine::Handle hb = live_handle(run, b);
     b.frame = 3;
     run.step();
     EXPECT_EQ(run.eng().get(hb), nullptr);
@@ -73,7 +82,7 @@ TEST(Collect, UnderPowerThreeAnyColourIsCollectedIntoItsOwnCounter) {
 TEST(Collect, ABlockTheSensorCountedGivesNothing) {
     RunScene run;
     auto& b = run.on_animal<run::AEsquivar>();
-    const engine::Handle hb = b.handle();
+    const engine::Handle hb = live_handle(run, b);
     b.frame = run.colour();
     b.tomado = true;
     run.step();
@@ -86,7 +95,7 @@ TEST(TwoColourBlock, CountsEachOfItsColours) {
     RunScene run;
     run.planet()->set_colour(2);
     auto& b = run.on_animal<run::AEsquivar8>();
-    const engine::Handle hb = b.handle();
+    const engine::Handle hb = live_handle(run, b);
     b.frame = 2;  // blue + red
     b.azul = 1;
     b.rojo = 1;
@@ -103,19 +112,21 @@ TEST(TwoColourBlock, WithoutThePlanetsColourItKills) {
     RunScene run;
     run.planet()->set_colour(1);
     auto& b = run.on_animal<run::AEsquivar8>();
-    const engine::Handle hb = b.handle();
+    const engine::Handle hb = live_handle(run, b);
     b.frame = 2;
     b.azul = 1;
     b.rojo = 1;
     b.amarillo = b.negro = 0;
     run.step();
     EXPECT_EQ(run.animal(), nullptr);
+    EXPECT_NE(run.eng().get(hb), nullptr) << "the block flies on";
+    EXPECT_EQ(run.st().expe, 0);
 }
 
 TEST(Death, AWrongColourEndsTheRunAndLeavesRemains) {
     RunScene run;
     auto& b = run.on_animal<run::AEsquivar>();
-    const engine::Handle hb = b.handle();
+    const engine::Handle hb = live_handle(run, b);
     b.frame = (run.colour() + 1) % 3;
     const double x = run.animal()->x;
     run.step();
@@ -125,7 +136,9 @@ TEST(Death, AWrongColourEndsTheRunAndLeavesRemains) {
     EXPECT_EQ(run.eng().count("zorro_parte_2"), 1);
     EXPECT_EQ(run.eng().count("zorro_parte_3"), 1);
     EXPECT_EQ(run.eng().count("punto"), 0);
-    EXPECT_EQ(run.eng().first("zorro_parte_2")->x, x);
+    const engine::Entity* remains = run.eng().first("zorro_parte_2");
+    ASSERT_NE(remains, nullptr);
+    EXPECT_EQ(remains->x, x);
     // Afterwards blocks passing the planet score nothing.
     auto& later = run.eng().create<run::AEsquivar>(240, 388);
     later.end_path();
@@ -144,11 +157,11 @@ TEST(PowerOne, AbsorbsTheHitEveryFrameOfContactCountsADeath) {
     RunScene run(1, "[kova]\nmuertes=\"NQ==\"\n");  // 5
     run.st().poder = 1;
     auto& b = run.on_animal<run::AEsquivar>();
-    const engine::Handle hb = b.handle();
+    const engine::Handle hb = live_handle(run, b);
     b.frame = (run.colour() + 1) % 3;
-    auto* a = run.animal();
     run.step(10);
-    ASSERT_NE(run.animal(), nullptr);
+    const run::Personaje* a = run.animal();
+    ASSERT_NE(a, nullptr);
     EXPECT_NE(run.eng().get(hb), nullptr);
     EXPECT_EQ(run.saved_encoded("kova", "muertes"), 15);
     EXPECT_TRUE(a->p1);
@@ -178,7 +191,7 @@ TEST(Omniblock, GivesOmniblocksTimesTheMultiplierAndExperience) {
     run.st().lvlexp = 2;
     run.st().pomni = 3;
     auto& b = run.on_animal<run::AEsquivar3>();
-    const engine::Handle hb = b.handle();
+    const engine::Handle hb = live_handle(run, b);
     run.step();
     EXPECT_EQ(run.eng().get(hb), nullptr);
     EXPECT_EQ(run.st().pomni, 5);
@@ -193,9 +206,10 @@ TEST(Omniblock, GivesOmniblocksTimesTheMultiplierAndExperience) {
 TEST(Omniblock, ARocketDropWithXsOneIsOne) {
     RunScene run;
     auto& b = run.on_animal<run::AEsquivar6>();
-    const engine::Handle hb = b.handle();
+    const engine::Handle hb = live_handle(run, b);
     b.xS = 1;
     run.step();
+    EXPECT_EQ(run.eng().get(hb), nullptr);
     EXPECT_EQ(run.st().pomni, 1);
     EXPECT_EQ(run.st().puntos, 0);
 }
@@ -256,7 +270,7 @@ TEST(Flower, DoublesTheMultiplier) {
     for (const char* kind : {"margarita", "margarita_2"}) {
         const double before = run.st().lvlexp;
         engine::Entity& f = run.on_animal(kind);
-        const engine::Handle hf = f.handle();
+        const engine::Handle hf = live_handle(run, f);
         run.step();
         EXPECT_EQ(run.eng().get(hf), nullptr);
         EXPECT_EQ(run.st().lvlexp, before * 2);
@@ -280,7 +294,9 @@ TEST(TouchTable, EveryKindTheAnimalTouchesHasARuleButTheGrounds) {
 
 TEST(Sensor, ABlockPassingScoresOnceAndExperienceEveryFrame) {
     RunScene run;
-    auto& sensor = *run.eng().first("punto");
+    const engine::Entity* sensor_entity = run.eng().first("punto");
+    ASSERT_NE(sensor_entity, nullptr);
+    const engine::Entity& sensor = *sensor_entity;
     auto& b = run.eng().create<run::AEsquivar>(0, 0);
     b.end_path();
     b.x = sensor.x;

@@ -2,6 +2,9 @@
 // spawner out of the way unless a test wants it, and helpers to put things on the animal.
 #pragma once
 
+#include <stdexcept>
+#include <string>
+
 #include "run/player/personaje.hpp"
 #include "run/world.hpp"
 #include "support/game_fixture.hpp"
@@ -30,24 +33,22 @@ public:
         }
     }
 
-    // Puts an entity of a kind right on the animal, off any path and still.
+    // Puts an entity of a kind right on the animal, off any path and still. Without an
+    // animal, or for a kind the table cannot make, there is nothing to go on with: these
+    // throw, which fails the test with the reason.
     template <class T>
     T& on_animal() {
-        T& e = eng().create<T>(animal()->x, animal()->y);
-        e.end_path();
-        e.x = animal()->x;
-        e.y = animal()->y;
-        e.hspeed = e.vspeed = e.gravity = 0;
+        const run::Personaje& a = standing_animal();
+        T& e = eng().create<T>(a.x, a.y);
+        hold_on(e, a);
         return e;
     }
 
     engine::Entity& on_animal(std::string_view kind) {
-        engine::Entity* e = eng().create(kind, animal()->x, animal()->y);
-        EXPECT_NE(e, nullptr) << kind;
-        e->end_path();
-        e->x = animal()->x;
-        e->y = animal()->y;
-        e->hspeed = e->vspeed = e->gravity = 0;
+        const run::Personaje& a = standing_animal();
+        engine::Entity* e = eng().create(kind, a.x, a.y);
+        if (!e) throw std::logic_error("no entity kind \"" + std::string(kind) + "\" to put on the animal");
+        hold_on(*e, a);
         return *e;
     }
 
@@ -55,6 +56,20 @@ public:
         int n = 0;
         for (const auto& c : games.calls) n += c.op == op && c.key == key;
         return n;
+    }
+
+private:
+    const run::Personaje& standing_animal() {
+        const run::Personaje* a = animal();
+        if (!a) throw std::logic_error("the run has no animal to put things on");
+        return *a;
+    }
+
+    static void hold_on(engine::Entity& e, const run::Personaje& a) {
+        e.end_path();
+        e.x = a.x;
+        e.y = a.y;
+        e.hspeed = e.vspeed = e.gravity = 0;
     }
 };
 

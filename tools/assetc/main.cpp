@@ -17,7 +17,7 @@
 #include "emit.hpp"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include <stb_image_write.h>
 
 namespace {
 
