@@ -10,6 +10,17 @@
 #include "menus/menu_fixture.hpp"
 #include "platform/assets/assets.hpp"
 
+// How a route reads in a failing check.
+namespace orb::game {
+void PrintTo(const BackRoute& r, std::ostream* o) {
+    switch (r.kind) {
+        case BackRoute::Kind::Stay: *o << "stay"; break;
+        case BackRoute::Kind::Quit: *o << "quit"; break;
+        case BackRoute::Kind::Scene: *o << "to " << r.scene; break;
+    }
+}
+}  // namespace orb::game
+
 namespace orb {
 namespace {
 
@@ -60,15 +71,6 @@ BackRoute expected_route(std::string_view scene, double origin) {
     // run where it is, until the game-over controls stand (below).
     if (scene == "r_inicio") return origin == 1 ? BackRoute::to("Men_") : BackRoute::stay();
     return BackRoute::to("Men_");  // idioma, config, shop, Cliente, Servidor
-}
-
-std::ostream& operator<<(std::ostream& o, const BackRoute& r) {
-    switch (r.kind) {
-        case BackRoute::Kind::Stay: return o << "stay";
-        case BackRoute::Kind::Quit: return o << "quit";
-        case BackRoute::Kind::Scene: return o << "to " << r.scene;
-    }
-    return o;
 }
 
 class BackRoutes : public ::testing::TestWithParam<std::string> {};
