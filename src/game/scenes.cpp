@@ -3,6 +3,7 @@
 #include "context/ctx.hpp"
 #include "shared/colours.hpp"
 #include "shared/estrellas.hpp"
+#include "state/save_keys.hpp"
 
 namespace orb::game {
 
@@ -79,8 +80,8 @@ const SceneRow kScenes[] = {
          grid_stars_reseeded(c);
          c.device.set_power_saving(true);
          auto f = c.save.open();
-         c.st.sonido = f.read_plain("conf", "sonido", 0) != 0;
-         c.st.partidas = f.read_encoded("kova", "tp", "MA==");
+         c.st.sonido = f.read(state::keys::kSound) != 0;
+         c.st.partidas = f.read(state::keys::kGamesPlayed);
      },
      [](const Ctx&) { return BackRoute::quit(); }},
     // The run's own back route is decided here. During a run the planet's answer, the main
