@@ -77,7 +77,8 @@ std::string file_of(std::string_view section, std::string_view key, std::string_
 std::optional<std::string> stored(const MemoryStorage& storage, std::string_view section,
                                   std::string_view key) {
     if (!storage.text()) return std::nullopt;
-    const auto v = IniDocument::parse(*storage.text()).get(section, key);
+    const IniDocument doc = IniDocument::parse(*storage.text());  // the value points into it
+    const auto v = doc.get(section, key);
     return v ? std::optional<std::string>(std::string(*v)) : std::nullopt;
 }
 
