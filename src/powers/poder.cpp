@@ -64,7 +64,10 @@ void PowerButton::check(Ctx& c) {
     }
     const state::GameState& s = c.st;
     xD = cost(n_, level_in_use(s, n_));
-    frame = s.pomni >= xD && !tomado && s.poder == 0 ? kAvailable : kUnavailable;
+    // A check still pending from a pickup just before the animal's death must not bring a
+    // button back on the game-over screen: only a run with its animal has powers to use.
+    const bool run_on = c.eng().exists("personaje");
+    frame = run_on && s.pomni >= xD && !tomado && s.poder == 0 ? kAvailable : kUnavailable;
 }
 
 void PowerButton::on_press(Ctx& c, double, double) {

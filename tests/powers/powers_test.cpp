@@ -413,6 +413,20 @@ TEST(EndOfRun, TakesTheIconAndCountdownAndLeavesEveryButtonUnavailable) {
     for (int n = 1; n <= 4; ++n) EXPECT_EQ(run.look(n), 2) << "and stays so: " << n;
 }
 
+TEST(EndOfRun, ACheckStillPendingAtTheDeathBringsNoButtonBack) {
+    PowerRun run(5);  // powers 3 and 4 cost 6
+    run.on_animal<run::AEsquivar3>();
+    run.step();  // the pickup: every button checks again in 3 or 4 frames
+    ASSERT_EQ(run.st().pomni, 6);
+    run::kill(run.ctx(), *run.animal());
+    run.step(10);
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(run.look(n), 2) << n;
+    const engine::Entity& b = run.button(3);
+    run.tap(b.x, b.y);
+    EXPECT_EQ(run.st().poder, 0);
+    EXPECT_EQ(run.st().pomni, 6);
+}
+
 TEST(PowersScreen, TheButtonsAreTheIconsOnly) {
     testing::GameRun run("p_room", 1, testing::power_save(state::encode_number(100), 40));
     run.step();
