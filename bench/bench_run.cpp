@@ -1,5 +1,6 @@
 // One frame of a busy run at level 50: at least 60 blocks and visitors in flight, the HUD and
-// floating texts, stepped and drawn.
+// floating texts, stepped and drawn; plainly, and with the magnet (power 2) in use, where
+// every block leaves its path and homes in on the animal afresh every frame.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -22,7 +23,7 @@ int in_flight(orb::engine::Engine& eng) {
     return n + eng.count("a_esquivar_6");
 }
 
-void BM_BusyRunFrame(benchmark::State& state) {
+void busy_run(benchmark::State& state, double power) {
     orb::store::MemoryStorage storage;
     // Experience of level 50, a thousand omniblocks, some pixels.
     storage.set_text("[exp]\ntot=\"NDU0NDIwMTU=\"\ntom=1\n[pixeles]\nomni=\"MTAwMA==\"\nazul=\"NTA=\"\n");
@@ -38,8 +39,10 @@ void BM_BusyRunFrame(benchmark::State& state) {
     long created = 0;
 
     auto refill = [&] {
-        // Power 1 keeps the animal alive among the blocks, so the run stays busy.
-        st.poder = 1;
+        // Power 1 keeps the animal alive among the blocks, so the run stays busy; under the
+        // magnet the blocks mostly take the planet's colour and are collected, and a run that
+        // ends is built again here, outside the timing.
+        st.poder = power;
         if (!eng.exists("personaje")) {
             eng.restart_scene();
             game.step({});
@@ -72,6 +75,10 @@ void BM_BusyRunFrame(benchmark::State& state) {
     state.counters["entities"] = static_cast<double>(eng.everything().size());
     state.counters["in_flight"] = in_flight(eng);
 }
+void BM_BusyRunFrame(benchmark::State& state) { busy_run(state, 1); }
 BENCHMARK(BM_BusyRunFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BusyRunFrameMagnet(benchmark::State& state) { busy_run(state, 2); }
+BENCHMARK(BM_BusyRunFrameMagnet)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

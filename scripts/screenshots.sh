@@ -45,3 +45,15 @@ done
 # The run in progress (README): a real run at level 20 played by the showcase's autopilot.
 "$build/showcase" "$out" >/dev/null
 ls "$out"
+
+# A power in use and its warning blink: a run at level 0 with 40 omniblocks where the third
+# button (any colour, 7 ticks) is tapped at frame 20; at frame 45 its icon and countdown show
+# with the cost rising from the button, at frame 237 the animal blinks before the power ends.
+printf '# The any-colour power from its button.\n20 press 440 608\n21 release 440 608\n' >"$work/power.txt"
+for shot in power_active:45 power_warning:237; do
+  save="$work/${shot%%:*}"
+  mkdir -p "$save"
+  printf '[pixeles]\nomni="NDA="\n[Juego]\nIdioma="2"\nTutorial="1"\n' >"$save/kova.vrn"
+  "$build/orbelune" --headless --save-dir "$save" --scene r_inicio --seed 4 --frames "${shot##*:}" \
+    --input "$work/power.txt" --screenshot "$out/${shot%%:*}.png"
+done

@@ -84,11 +84,12 @@ const SceneRow kScenes[] = {
          c.st.partidas = f.read(state::keys::kGamesPlayed);
      },
      [](const Ctx&) { return BackRoute::quit(); }},
-    // The run's own back route is decided here. During a run the planet's answer, the main
-    // menu (the planet marks the menu as the origin when it is built), wins for now over the
-    // run's back button `volver`, whose answer is the shop hub; letting the button's answer
-    // win is a change of this row only. At game over the animals button marks a new run as
-    // the origin, and the key still leads to the menu.
+    // The run's own back route is decided here. Two answers meet during a run: the planet's,
+    // the main menu (the planet marks the menu as the origin when it is built), and the run's
+    // back button `volver`'s, the shop hub. The button's wins while it stands, that is for the
+    // whole run: the back key is the only way into the shop (the on-screen button itself still
+    // leads to the menu). At game over the button is gone and the animals button marks a new
+    // run as the origin; the key leads to the menu.
     {"r_inicio", "r_inicio",
      [](Ctx& c) {
          c.eng().background = c.st.color;
@@ -96,6 +97,7 @@ const SceneRow kScenes[] = {
          c.device.set_power_saving(false);  // keep the screen awake during a run
      },
      [](const Ctx& c) {
+         if (c.eng().exists("volver")) return BackRoute::to("shop");
          const bool game_over = c.eng().exists("selectpersonaje");
          return c.st.last_room_main == kFromMenu || game_over ? BackRoute::to("Men_") : BackRoute::stay();
      }},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "menus/menu_kinds.hpp"
+#include "powers/kinds.hpp"
 #include "run/kinds.hpp"
 #include "services/kinds.hpp"
 #include "shared/kinds.hpp"
@@ -62,6 +63,7 @@ TEST(FolderTables, EveryRegisteredKindHasALineInItsFoldersTable) {
         {"run/end", run::add_end_kinds},
         {"shared", shared::add_shared_kinds},
         {"menus", menus::add_menu_kinds},
+        {"powers", powers::add_power_kinds},
         {"services", services::add_service_kinds},
         {"tutorial", tutorial::add_tutorial_kinds},
         {"state", state::add_state_kinds},

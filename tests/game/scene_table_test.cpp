@@ -67,9 +67,9 @@ BackRoute expected_route(std::string_view scene, double origin) {
     if (scene == "r_tutorial") return BackRoute::to(origin == 2 ? "config" : "Men_");
     if (scene == "select_personaje") return BackRoute::to(origin == 1 ? "Men_" : "r_inicio");
     if (scene == "p_room" || scene == "omni_room") return BackRoute::to("shop");
-    // During a run the planet has marked the menu as the origin; any other origin leaves the
-    // run where it is, until the game-over controls stand (below).
-    if (scene == "r_inicio") return origin == 1 ? BackRoute::to("Men_") : BackRoute::stay();
+    // During a run the back button `volver` stands and its answer, the shop hub, wins over
+    // the planet's, whatever the origin; at game over the key leads to the menu (below).
+    if (scene == "r_inicio") return BackRoute::to("shop");
     return BackRoute::to("Men_");  // idioma, config, shop, Cliente, Servidor
 }
 
@@ -110,12 +110,38 @@ INSTANTIATE_TEST_SUITE_P(EveryScene, BackRoutes, ::testing::ValuesIn(game::scene
 TEST(BackRoutes, AtGameOverTheRunIsLeftForTheMenu) {
     MenuRun run("r_inicio", 1, save_with_language(1));
     run.eng().destroy_all("destruir");
+    run.eng().destroy_all("volver");  // the death takes the run's back button away
     run.eng().create("selectpersonaje", run.eng().view_x, 720);  // the game-over animals button
     ASSERT_EQ(run.st().last_room_main, 0);
     EXPECT_EQ(game::back_route(run.ctx()), BackRoute::to("Men_"));
     run.key(engine::Key::Back);
     run.step();
     EXPECT_EQ(run.scene(), "Men_");
+}
+
+// The shop hub has no way in but the back key: from the run, and back from the powers screen
+// and the exchange it leads to; its own back key leaves for the menu.
+TEST(BackRoutes, TheShopIsReachedFromTheRunAndLeadsToBothOfItsScreensAndBack) {
+    MenuRun run("r_inicio", 1, save_with_language(1));
+    run.step(5);
+    const auto back_to = [&run](std::string_view scene) {
+        run.key(engine::Key::Back);
+        run.step();
+        ASSERT_EQ(run.scene(), scene);
+        run.step(3);
+    };
+    const auto tap_to = [&run](std::string_view button, std::string_view scene) {
+        run.tap_on(button);
+        run.step();
+        ASSERT_EQ(run.scene(), scene) << "through " << button;
+        run.step(3);
+    };
+    back_to("shop");
+    tap_to("poderes", "p_room");
+    back_to("shop");
+    tap_to("omni", "omni_room");
+    back_to("shop");
+    back_to("Men_");
 }
 
 TEST(BackRoutes, TheLanScenesAreReachedFromTheRunAndLeftForTheMenu) {

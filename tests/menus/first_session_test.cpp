@@ -74,8 +74,11 @@ TEST(FirstSession, FromTheSplashToTheSecondRunAndBackToTheMenu) {
     EXPECT_EQ(run.saved_encoded("kova", "tp"), 2);
     EXPECT_EQ(run.st().puntos, 0);
 
-    // The back key during the run leads to the menu.
+    // The back key during the run leads to the shop, and from there to the menu.
     run.step(5);
+    run.key(engine::Key::Back);
+    run.step();
+    ASSERT_EQ(run.scene(), "shop");
     run.key(engine::Key::Back);
     run.step();
     ASSERT_EQ(run.scene(), "Men_");

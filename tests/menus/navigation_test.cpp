@@ -103,7 +103,7 @@ TEST_P(BackKey, LeadsWhereTheSceneSays) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BackKey,
                          ::testing::Values(BackCase{"config", "Men_"}, BackCase{"shop", "Men_"},
-                                           BackCase{"r_inicio", "Men_"}),
+                                           BackCase{"r_inicio", "shop"}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 TEST(BackKey, LeavingTheLanguageSceneStoresNoLanguage) {
@@ -145,12 +145,19 @@ TEST(BackKey, EndsTheApplicationOnceInTheMainMenu) {
     }
 }
 
-TEST(BackKey, DuringARunThePlanetWinsOverTheBackButton) {
+TEST(BackKey, DuringARunTheBackButtonWinsOverThePlanet) {
     MenuRun run("r_inicio");
     ASSERT_TRUE(run.one("volver"));
     ASSERT_TRUE(run.one("world"));
+    ASSERT_EQ(run.st().last_room_main, 1) << "the planet would answer with the menu";
     run.key(engine::Key::Back);
     run.step();
+    EXPECT_EQ(run.scene(), "shop");
+}
+
+TEST(BackKey, TheOnScreenBackButtonStillLeadsToTheMenu) {
+    MenuRun run("r_inicio");
+    run.tap_on("volver");
     EXPECT_EQ(run.scene(), "Men_");
 }
 

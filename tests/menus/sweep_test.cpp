@@ -36,8 +36,8 @@ const std::map<std::string, SweepCase> kScenes = {
        "salir", "touch"}}},
     {"r_inicio",
      {{"Men_", "select_personaje"},
-      {"agujero", "agujero_2", "agujero_3", "barra_carga", "bloque", "destruir", "omnib", "personaje", "punto",
-       "sonido", "volver", "world"}}},
+      {"agujero", "agujero_2", "agujero_3", "barra_carga", "bloque", "destruir", "icopoderes", "omnib", "personaje",
+       "poder_1", "poder_2", "poder_3", "poder_4", "punto", "sonido", "volver", "world"}}},
     {"Cliente", {{}, {"bloque", "personaje", "world"}}},
     {"Servidor", {{}, {"world"}}},
 };

@@ -213,6 +213,7 @@ struct BackCase {
     const char* scene;
     double last_room_main;
     const char* leads_to;
+    bool with_volver = false;  // the run's back button still stands (its answer wins)
 };
 
 class PlanetBackKey : public ::testing::TestWithParam<BackCase> {};
@@ -222,6 +223,8 @@ TEST_P(PlanetBackKey, LeadsByTheRememberedOrigin) {
     GameRun run(c.scene);
     ASSERT_NE(run.eng().first("world"), nullptr) << c.scene << " needs its planet";
     run.st().last_room_main = c.last_room_main;
+    // The planet's own answer shows once the run's back button is gone, as after a death.
+    if (!c.with_volver) run.eng().destroy_all("volver");
     run.key(engine::Key::Back);
     run.step();
     EXPECT_EQ(run.scene(), c.leads_to);
@@ -230,11 +233,13 @@ TEST_P(PlanetBackKey, LeadsByTheRememberedOrigin) {
 INSTANTIATE_TEST_SUITE_P(
     Routes, PlanetBackKey,
     ::testing::Values(BackCase{"r_inicio", 1, "Men_"}, BackCase{"r_inicio", 0, "r_inicio"},
-                      BackCase{"r_inicio", 2, "r_inicio"}, BackCase{"r_tutorial", 2, "config"},
+                      BackCase{"r_inicio", 2, "r_inicio"}, BackCase{"r_inicio", 1, "shop", true},
+                      BackCase{"r_inicio", 0, "shop", true}, BackCase{"r_tutorial", 2, "config"},
                       BackCase{"r_tutorial", 1, "Men_"}, BackCase{"r_tutorial", 0, "Men_"}),
     [](const auto& info) {
         return std::string(info.param.scene) + "_from_" +
-               std::to_string(static_cast<int>(info.param.last_room_main));
+               std::to_string(static_cast<int>(info.param.last_room_main)) +
+               (info.param.with_volver ? "_with_volver" : "");
     });
 
 TEST(Planet, MarksTheMainMenuAsTheOriginInTheRun) {

@@ -4,6 +4,7 @@
 
 #include "animals/catalogue.hpp"
 #include "context/ctx.hpp"
+#include "powers/blink.hpp"
 #include "run/blocks/a_esquivar.hpp"
 #include "run/blocks/a_esquivar_2.hpp"
 #include "run/blocks/a_esquivar_8.hpp"
@@ -183,15 +184,11 @@ void Personaje::on_timer(Ctx& c, int n) {
                 damaged = true;
                 timer[kBlinkTimer] = kBlinkStepFrames;
             } else {
-                // The blink is over: the hit sound is armed again and the power ends. (Power 1's
-                // further charges are counted by the powers' countdown, which keeps the power
-                // going itself.)
+                // The blink is over: the hit sound is armed again, and power 1 goes on with one
+                // charge fewer or the power in use ends.
                 audio_golpe = 0;
+                powers::blink_over(c, *this);
                 damaged = false;
-                c.eng().destroy_all("dibujar_textopoder");
-                c.st.poder = 0;
-                alpha = 1;
-                for (engine::Entity* icon : c.eng().all("icopoderes")) icon->visible = false;
             }
             break;
         default: break;
