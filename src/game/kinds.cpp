@@ -2,6 +2,7 @@
 // registers its kinds beside them; this only puts the groups together.
 #include "game/game.hpp"
 #include "menus/menu_kinds.hpp"
+#include "powers/shop_kinds.hpp"
 #include "run/kinds.hpp"
 #include "services/kinds.hpp"
 #include "shared/kinds.hpp"
@@ -16,6 +17,7 @@ engine::KindTable make_kind_table() {
     shared::add_shared_kinds(t);
     run::add_run_kinds(t);
     menus::add_menu_kinds(t);
+    powers::add_power_shop_kinds(t);
     services::add_service_kinds(t);
     tutorial::add_tutorial_kinds(t);
     return t;
