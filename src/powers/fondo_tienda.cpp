@@ -21,6 +21,8 @@ constexpr render::Color kRim = render::Color::hex(0x3A6FB0);
 constexpr double kMargin = 12;     // from the view's sides to a panel
 constexpr double kPad = 10;        // from a row's buttons to its panel's edge
 constexpr double kHeaderGap = 10;  // between the icon's cell and the first level
+constexpr double kGivesRight = 125;  // from an exchange button to what it gives, so the row
+                                     // (block, button, omniblock) sits centred on its panel
 
 void panel(engine::Painter& p, double x0, double y0, double x1, double y1, render::Color fill) {
     p.rect(x0, y0, x1, y1, kRim);
@@ -74,9 +76,9 @@ void FondoTienda::draw_exchange_rows(const Ctx& c, engine::Painter& p) const {
         const auto box = b->bbox();
         if (!box) continue;
         panel(p, kMargin, box->top - kPad, right, box->bottom + kPad, kPanel);
-        const double gives_x = (box->right + right) / 2;
-        p.text("fuente_3", gives_x - 22, b->y - 12, "1", render::Align::Right, kWhite);
-        p.sprite(omni_, 0, gives_x + 8, b->y);
+        const double gives_x = b->x + kGivesRight;
+        p.text("fuente_3", gives_x - 14, b->y - 12, "1", render::Align::Right, kWhite);
+        p.sprite(omni_, 0, gives_x + 12, b->y);
     }
 }
 

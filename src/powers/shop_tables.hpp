@@ -46,7 +46,9 @@ inline constexpr std::array<PowerLevel, 18> kPowerLevels{{
 // The highest level each power has on the screen: 5, 5, 5 and 3.
 inline constexpr std::array<int, 4> kTopLevel{5, 5, 5, 3};
 
-// Posted when every power is at its top level on the screen (powers 1-3 at 5, power 4 at 3).
+// Posted when every power is at its top level on the screen (powers 1-3 at 5, power 4 at 3):
+// once when the screen is built (by its first button, after reading the save) and at once by
+// the purchase that completes the set, rather than waiting for the next visit.
 inline constexpr std::string_view kAllMaxAchievement = "powers_all_max";
 
 // The row of button number `n` (1 for the first created); none for a number past the table.
