@@ -252,7 +252,7 @@ int all_max_posts(ShopRun& run) {
     return n;
 }
 
-TEST(PowersScreen, AllPowersAtTheirTopLevelPostPowersAllMaxOncePerVisit) {
+TEST(PowersScreen, AllPowersAtTheirTopLevelPostPowersAllMaxOnceEachTimeTheScreenIsBuilt) {
     ShopRun top("p_room", 1, owned_save(5, 5, 5, 3, 0));
     EXPECT_EQ(all_max_posts(top), 1);
     for (int n : {5, 10, 15, 18}) EXPECT_EQ(top.label_text(n), "Lvl " + std::to_string(n == 18 ? 3 : 5));
