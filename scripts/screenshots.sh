@@ -2,7 +2,8 @@
 # Regenerates the pictures in docs/screenshots/: the run in progress, the game-over screen, and each of
 # idioma, Men_, config and shop in Spanish and English (the headless runner, with a save
 # folder whose kova.vrn holds the language), and the main menu with the games service,
-# which the runner cannot switch on, from the test that checks that screen.
+# which the runner cannot switch on, from the test that checks that screen; and the powers
+# screen and the omniblock exchange, each from saves made for them.
 #
 #   scripts/screenshots.sh [BUILD_DIR]     (default: build-shots, configured and built here)
 set -euo pipefail
@@ -44,6 +45,45 @@ done
 
 # The run in progress (README): a real run at level 20 played by the showcase's autopilot.
 "$build/showcase" "$out" >/dev/null
+
+# The powers screen and the omniblock exchange, from saves made for them, in both languages:
+# p_room on a fresh save, and with bought and chosen levels while a purchase rises (power 3's
+# level 2 tapped at frame 20); omni_room with pixels to exchange while the blue button is
+# held (pressed at frame 30), and after a run that cashed everything in (nothing to exchange).
+b64() { printf '%s' "$1" | base64; }
+for lang in es en; do
+  if [ "$lang" = es ]; then idiomas=1; else idiomas=2; fi
+  lang_keys=$(printf '[Juego]\nIdioma="%s"\nTutorial="1"\n' "$idiomas")
+
+  save="$work/$lang-p_room-fresh"
+  mkdir -p "$save"
+  printf '%s\n' "$lang_keys" >"$save/kova.vrn"
+  "$build/orbelune" --headless --save-dir "$save" --scene p_room --frames "$frames" \
+    --screenshot "$out/p_room_fresh_${lang}.png"
+
+  save="$work/$lang-p_room-bought"
+  mkdir -p "$save"
+  printf '%s\n[poderes]\n1="%s"\n2="%s"\n4="%s"\n[poderes_act]\n1="%s"\n2="%s"\n[pixeles]\nomni="%s"\n' \
+    "$lang_keys" "$(b64 3)" "$(b64 5)" "$(b64 2)" "$(b64 3)" "$(b64 2)" "$(b64 1234)" >"$save/kova.vrn"
+  printf '20 press 202 515\n21 release 202 515\n' >"$work/p_room-buy.txt"
+  "$build/orbelune" --headless --save-dir "$save" --scene p_room --frames 30 \
+    --input "$work/p_room-buy.txt" --screenshot "$out/p_room_bought_${lang}.png"
+
+  save="$work/$lang-omni_room-rich"
+  mkdir -p "$save"
+  printf '%s\n[pixeles]\nazul="%s"\namarillo="%s"\nrojo="%s"\nnegro="%s"\nomni="%s"\n' \
+    "$lang_keys" "$(b64 25)" "$(b64 10)" "$(b64 7)" "$(b64 12)" "$(b64 40)" >"$save/kova.vrn"
+  printf '30 press 200 330\n' >"$work/omni_room-press.txt"
+  "$build/orbelune" --headless --save-dir "$save" --scene omni_room --frames 36 \
+    --input "$work/omni_room-press.txt" --screenshot "$out/omni_room_${lang}.png"
+
+  save="$work/$lang-omni_room-empty"
+  mkdir -p "$save"
+  printf '%s\n[pixeles]\nazul="%s"\namarillo="%s"\nrojo="%s"\nnegro="%s"\nomni="%s"\n' \
+    "$lang_keys" "$(b64 7)" "$(b64 5)" "$(b64 3)" "$(b64 2)" "$(b64 12)" >"$save/kova.vrn"
+  "$build/orbelune" --headless --save-dir "$save" --scene omni_room --frames "$frames" \
+    --screenshot "$out/omni_room_empty_${lang}.png"
+done
 ls "$out"
 
 # A power in use and its warning blink: a run at level 0 with 40 omniblocks where the third

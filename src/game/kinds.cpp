@@ -3,6 +3,7 @@
 #include "game/game.hpp"
 #include "menus/menu_kinds.hpp"
 #include "powers/kinds.hpp"
+#include "powers/shop_kinds.hpp"
 #include "run/kinds.hpp"
 #include "services/kinds.hpp"
 #include "shared/kinds.hpp"
@@ -18,6 +19,7 @@ engine::KindTable make_kind_table() {
     run::add_run_kinds(t);
     powers::add_power_kinds(t);
     menus::add_menu_kinds(t);
+    powers::add_power_shop_kinds(t);
     services::add_service_kinds(t);
     tutorial::add_tutorial_kinds(t);
     return t;

@@ -23,6 +23,10 @@ inline constexpr Text kTapTheScreen{"Toca la pantalla", "Tap the screen", Rule::
 inline constexpr Text kShopAnimals{"Animales", "Animals", Rule::SpanishWhenChosen};
 inline constexpr Text kShopPowers{"Poderes", "Power UPS", Rule::SpanishWhenChosen};
 
+// Headings of the powers screen and the omniblock exchange.
+inline constexpr Text kPowersTitle{"Poderes", "Power UPS", Rule::SpanishWhenChosen};
+inline constexpr Text kExchangeTitle{"Cambio", "Exchange", Rule::SpanishWhenChosen};
+
 // Options: the sound switch's label is the first text followed by one of the next two.
 inline constexpr Text kSound{"Sonido: ", "Sound: ", Rule::SpanishWhenChosen};
 inline constexpr Text kSoundOn{"Sí", "ON", Rule::SpanishWhenChosen};
@@ -44,7 +48,7 @@ inline constexpr Text kGreeting{"hola", "hello", Rule::SpanishWhenChosen};
 // Every entry above, for checks over the whole table.
 inline constexpr std::array kAll{
     kAchievements, kLeaderboards, kMenuAnimals, kMenuOptions, kTapTheScreen,
-    kShopAnimals, kShopPowers,
+    kShopAnimals, kShopPowers, kPowersTitle, kExchangeTitle,
     kSound, kSoundOn, kSoundOff, kLanguage, kTutorial,
     kColourNames[0], kColourNames[1], kColourNames[2], kColourNames[3], kGreeting,
 };

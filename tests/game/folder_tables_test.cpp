@@ -11,6 +11,7 @@
 
 #include "menus/menu_kinds.hpp"
 #include "powers/kinds.hpp"
+#include "powers/shop_kinds.hpp"
 #include "run/kinds.hpp"
 #include "services/kinds.hpp"
 #include "shared/kinds.hpp"
@@ -28,10 +29,11 @@ std::vector<std::string> names_of(const std::function<void(engine::KindTable&)>&
     return out;
 }
 
+// A folder's table, with the shop screens' table while it stands in a file of its own.
 std::string read_readme(const std::string& folder) {
-    std::ifstream in(std::string(ORB_SOURCE_DIR) + "/src/" + folder + "/README.md");
     std::stringstream s;
-    s << in.rdbuf();
+    std::ifstream in(std::string(ORB_SOURCE_DIR) + "/src/" + folder + "/README.md");
+    if (in) s << in.rdbuf();
     return s.str();
 }
 
@@ -63,7 +65,10 @@ TEST(FolderTables, EveryRegisteredKindHasALineInItsFoldersTable) {
         {"run/end", run::add_end_kinds},
         {"shared", shared::add_shared_kinds},
         {"menus", menus::add_menu_kinds},
-        {"powers", powers::add_power_kinds},
+        {"powers", [](engine::KindTable& t) {
+             powers::add_power_kinds(t);
+             powers::add_power_shop_kinds(t);
+         }},
         {"services", services::add_service_kinds},
         {"tutorial", tutorial::add_tutorial_kinds},
         {"state", state::add_state_kinds},

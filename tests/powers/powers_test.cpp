@@ -431,16 +431,22 @@ TEST(PowersScreen, TheButtonsAreTheIconsOnly) {
     testing::GameRun run("p_room", 1, testing::power_save(state::encode_number(100), 40));
     run.step();
     const double omni = run.st().pomni;
-    std::vector<engine::Entity*> made;
-    for (int n = 1; n <= 4; ++n) made.push_back(run.eng().create("poder_" + std::to_string(n), 100.0 * n, 400));
+    // The screen's own icons, one at the head of each power's row.
+    std::vector<engine::Entity*> icons;
+    for (int n = 1; n <= 4; ++n) {
+        engine::Entity* e = run.eng().first("poder_" + std::to_string(n));
+        ASSERT_NE(e, nullptr) << n;
+        icons.push_back(e);
+    }
     for (int k = 0; k < 6; ++k) {
         for (int n = 1; n <= 4; ++n) {
-            engine::Entity* e = made[static_cast<std::size_t>(n - 1)];
+            engine::Entity* e = icons[static_cast<std::size_t>(n - 1)];
             ASSERT_EQ(e->sprite, assets::sprite("icopoderes"));
             ASSERT_EQ(e->frame_index(), n - 1);
             ASSERT_EQ(e->frame_speed, 0);
         }
-        run.tap(100.0 * (k % 4 + 1), 400);
+        const engine::Entity* e = icons[static_cast<std::size_t>(k % 4)];
+        run.tap(e->x, e->y);
     }
     EXPECT_EQ(run.st().poder, 0);
     EXPECT_EQ(run.st().pomni, omni);
