@@ -65,7 +65,7 @@ BackRoute expected_route(std::string_view scene, double origin) {
     if (scene == "start") return BackRoute::stay();
     if (scene == "Men_") return BackRoute::quit();
     if (scene == "r_tutorial") return BackRoute::to(origin == 2 ? "config" : "Men_");
-    if (scene == "select_personaje") return BackRoute::to(origin == 1 ? "Men_" : "r_inicio");
+    if (scene == "select_personaje" || scene == "grid_personaje") return BackRoute::to(origin == 1 ? "Men_" : "r_inicio");
     if (scene == "p_room" || scene == "omni_room") return BackRoute::to("shop");
     // During a run the planet has marked the menu as the origin; any other origin leaves the
     // run where it is, until the game-over controls stand (below).
