@@ -60,6 +60,15 @@ double& pixel_counter(state::GameState& s, int colour) {
     }
 }
 
+double pixel_counter(const state::GameState& s, int colour) {
+    switch (colour) {
+        case kBlue: return s.pazul;
+        case kYellow: return s.pamarillo;
+        case kRed: return s.projo;
+        default: return s.pnegro;
+    }
+}
+
 CellCondition condition(int cell) {
     if (pixel_price(cell)) return {Condition::Price, {}};
     for (const ConditionRow& r : kConditions)

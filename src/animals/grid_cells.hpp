@@ -25,6 +25,7 @@ std::optional<PixelPrice> pixel_price(int cell);
 // The save key and the game-state counter of a colour's pixels.
 const state::SaveKey& pixel_key(int colour);
 double& pixel_counter(state::GameState& s, int colour);
+double pixel_counter(const state::GameState& s, int colour);
 
 // What a locked cell shows instead of its animal.
 enum class Condition { None, Games, Points, Price, Secret };

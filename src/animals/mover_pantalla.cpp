@@ -4,9 +4,12 @@
 #include <cmath>
 
 #include "animals/catalogue.hpp"
+#include "animals/grid_cells.hpp"
 #include "animals/grid_texts.hpp"
 #include "context/ctx.hpp"
+#include "platform/assets/misses.hpp"
 #include "state/language.hpp"
+#include "state/save_file.hpp"
 #include "state/save_keys.hpp"
 
 namespace orb::animals {
@@ -18,14 +21,25 @@ double bottom_top(const engine::Engine& eng) {
     return std::max(0.0, eng.scene_height() - engine::Engine::kViewHeight);
 }
 
-constexpr double kTitleY = 28;
+constexpr double kTitleY = 20;
+// The balance row: four counters across the page, each with its block on its left.
+constexpr double kBalanceY = 78;
+constexpr double kBalanceFirstX = 50;
+constexpr double kBalanceStep = 120;
+constexpr double kBalanceBlockLeft = 24;
+constexpr double kBalanceTextAbove = 13;
 
 }  // namespace
 
 void MoverPantalla::on_create(Ctx& c) {
-    // The selection as stored, the way the player's animal reads it: the grid may open
-    // before any scene has read it, and the cells, created next, mark the current animal.
-    c.st.personaje = clamp_number(c.save.open().read(state::keys::kSelectedAnimal));
+    // The selection and the pixel counters as stored, the way the player's animal reads
+    // them: the grid may open before any scene has read them. The cells, created next, mark
+    // the current animal; the counters make the balance at the page's top.
+    {
+        auto f = c.save.open();
+        c.st.personaje = clamp_number(f.read(state::keys::kSelectedAnimal));
+        for (int colour = 0; colour < 4; ++colour) pixel_counter(c.st, colour) = f.read(pixel_key(colour));
+    }
     scroll = false;
     momentum = 0;
     scrolldir = 0;
@@ -90,6 +104,15 @@ void MoverPantalla::on_step(Ctx& c) {
 void MoverPantalla::on_draw(const Ctx& c, engine::Painter& p) const {
     p.text("fuente2", engine::Engine::kViewWidth / 2, kTitleY, state::pick(c.st, grid_texts::kTitle),
            render::Align::Center);
+    // The four pixel counters under the title, each after the block of its colour: what the
+    // cells' prices are paid from.
+    const assets::Sprite* block = assets::use_sprite("a_esquivar");
+    for (int colour = 0; colour < 4; ++colour) {
+        const double mx = kBalanceFirstX + kBalanceStep * colour;
+        p.sprite(block, colour, mx - kBalanceBlockLeft, kBalanceY);
+        const double held = std::max(0.0, std::floor(pixel_counter(c.st, colour)));
+        p.text("fuente_3", mx, kBalanceY - kBalanceTextAbove, state::number_text(held), render::Align::Left);
+    }
 }
 
 }  // namespace orb::animals

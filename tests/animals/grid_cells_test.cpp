@@ -249,6 +249,21 @@ TEST(GridCells, APricedCellShowsTheBlockOfItsColour) {
     }
 }
 
+TEST(GridCells, ThePageTopShowsTheStoredPixelBalance) {
+    GridRun run(grid_save({1}, 30, 0, 1234, 5));
+    run.step();
+    run.eng().draw(run.canvas);
+    // The balance row draws its counters left-aligned; find each by its own text.
+    for (const char* text : {"30", "1234", "5"}) {
+        bool found = false;
+        for (double x = 0; x < 480 && !found; x += 1)
+            found = run.shows("fuente_3", x, 65, text, render::Align::Left);
+        EXPECT_TRUE(found) << text;
+    }
+    EXPECT_EQ(run.st().projo, 1234);
+    EXPECT_EQ(run.st().pnegro, 5);
+}
+
 TEST(GridRoute, TheAnimalsScreensButtonOpensTheGrid) {
     testing::MenuRun run("select_personaje", 1, testing::save_with_language(2));
     run.eng().create("goto_grid", 240, 730);
