@@ -84,7 +84,26 @@ for lang in es en; do
   "$build/orbelune" --headless --save-dir "$save" --scene omni_room --frames "$frames" \
     --screenshot "$out/omni_room_empty_${lang}.png"
 done
-ls "$out"
+
+# The animal grid, at the top of its page and dragged to the middle (a drag that stands
+# still in its last held frame, so no glide), with a few animals unlocked and animal 2 the
+# current one (its cell shows the zebra's art, the older order's second).
+cat >"$work/grid_drag.txt" <<'DRAG'
+1 press 160 700
+DRAG
+for k in $(seq 1 10); do echo "$((k + 1)) move 160 $((700 - 40 * k))" >>"$work/grid_drag.txt"; done
+echo "13 release 160 300" >>"$work/grid_drag.txt"
+for lang in es en; do
+  if [ "$lang" = es ]; then idiomas=1; else idiomas=2; fi
+  save="$work/$lang-grid"
+  mkdir -p "$save"
+  printf '[Juego]\nIdioma="%s"\nTutorial="1"\n[kova]\npersonaje="Mg=="\n[desbloqueado]\n1="1"\n2="1"\n3="1"\n11="1"\n13="1"\n23="1"\n26="1"\n' \
+    "$idiomas" >"$save/kova.vrn"
+  "$build/orbelune" --headless --save-dir "$save" --scene grid_personaje --frames "$frames" \
+    --screenshot "$out/grid_top_${lang}.png"
+  "$build/orbelune" --headless --save-dir "$save" --scene grid_personaje --frames "$frames" \
+    --input "$work/grid_drag.txt" --screenshot "$out/grid_middle_${lang}.png"
+done
 
 # A power in use and its warning blink: a run at level 0 with 40 omniblocks where the third
 # button (any colour, 7 ticks) is tapped at frame 20; at frame 45 its icon and countdown show
@@ -97,3 +116,4 @@ for shot in power_active:45 power_warning:237; do
   "$build/orbelune" --headless --save-dir "$save" --scene r_inicio --seed 4 --frames "${shot##*:}" \
     --input "$work/power.txt" --screenshot "$out/${shot%%:*}.png"
 done
+ls "$out"

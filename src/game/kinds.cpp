@@ -1,5 +1,6 @@
 // The table of every entity kind, by the name scene layouts and queries use. Each group
 // registers its kinds beside them; this only puts the groups together.
+#include "animals/grid_kinds.hpp"
 #include "game/game.hpp"
 #include "menus/menu_kinds.hpp"
 #include "powers/kinds.hpp"
@@ -22,6 +23,7 @@ engine::KindTable make_kind_table() {
     powers::add_power_shop_kinds(t);
     services::add_service_kinds(t);
     tutorial::add_tutorial_kinds(t);
+    animals::add_animal_grid_kinds(t);
     return t;
 }
 

@@ -1,5 +1,7 @@
 #include "game/scenes.hpp"
 
+#include <algorithm>
+
 #include "context/ctx.hpp"
 #include "shared/colours.hpp"
 #include "shared/estrellas.hpp"
@@ -61,7 +63,27 @@ const SceneRow kScenes[] = {
      [](Ctx& c) {
          c.eng().background = c.st.color;
          grid_stars_reseeded(c);
-         c.eng().view_y = c.st.posicion;
+     },
+     [](const Ctx& c) { return BackRoute::to(c.st.last_room_main == kFromMenu ? "Men_" : "r_inicio"); }},
+    // The animal grid, a page taller than the view, opened from the animals screen. It
+    // reopens where it was left: the view's top is put back at `posicion`, which the grid's
+    // choices and purchases remember. (That line lives here and not in the animals screen's
+    // row: that screen is one view high, and the grid's scroll would shift it off its
+    // picture.) Stars fill every screen of the page, not only the first. The back key,
+    // the scroller's to answer, leaves the way a choice of animal does.
+    {"grid_personaje", "grid_personaje",
+     [](Ctx& c) {
+         c.eng().background = c.st.color;
+         grid_stars_reseeded(c);
+         constexpr double kViewHeight = engine::Engine::kViewHeight;
+         for (double top = kViewHeight; top < c.eng().scene_height(); top += kViewHeight) {
+             const int before = c.eng().count(shared::Estrellas::kKind);
+             shared::place_grid_stars(c);
+             const auto stars = c.eng().all(shared::Estrellas::kKind);
+             for (std::size_t i = static_cast<std::size_t>(before); i < stars.size(); ++i) stars[i]->y += top;
+         }
+         const double lowest = std::max(0.0, c.eng().scene_height() - kViewHeight);
+         c.eng().view_y = std::clamp(c.st.posicion, 0.0, lowest);
      },
      [](const Ctx& c) { return BackRoute::to(c.st.last_room_main == kFromMenu ? "Men_" : "r_inicio"); }},
     {"shop", "shop",

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "animals/grid_kinds.hpp"
 #include "menus/menu_kinds.hpp"
 #include "powers/kinds.hpp"
 #include "powers/shop_kinds.hpp"
@@ -72,6 +73,7 @@ TEST(FolderTables, EveryRegisteredKindHasALineInItsFoldersTable) {
         {"services", services::add_service_kinds},
         {"tutorial", tutorial::add_tutorial_kinds},
         {"state", state::add_state_kinds},
+        {"animals", animals::add_animal_grid_kinds},
     };
     for (const Group& g : groups) {
         const std::string readme = read_readme(g.folder);

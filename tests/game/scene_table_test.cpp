@@ -65,7 +65,7 @@ BackRoute expected_route(std::string_view scene, double origin) {
     if (scene == "start") return BackRoute::stay();
     if (scene == "Men_") return BackRoute::quit();
     if (scene == "r_tutorial") return BackRoute::to(origin == 2 ? "config" : "Men_");
-    if (scene == "select_personaje") return BackRoute::to(origin == 1 ? "Men_" : "r_inicio");
+    if (scene == "select_personaje" || scene == "grid_personaje") return BackRoute::to(origin == 1 ? "Men_" : "r_inicio");
     if (scene == "p_room" || scene == "omni_room") return BackRoute::to("shop");
     // During a run the back button `volver` stands and its answer, the shop hub, wins over
     // the planet's, whatever the origin; at game over the key leads to the menu (below).

@@ -27,6 +27,7 @@ const std::map<std::string, SweepCase> kScenes = {
     {"r_tutorial", {{"Men_"}, {"bloque", "chulo", "destruir", "world"}}},
     {"config", {{"r_tutorial"}, {"enes", "fondo_textocolor", "logoingame", "music", "sonido", "tutostart"}}},
     {"select_personaje", {{"Men_", "r_inicio"}, {}}},
+    {"grid_personaje", {{"Men_", "r_inicio"}, {"dibujarescogerpesonaje", "escogerpersonaje"}}},
     {"shop", {{"select_personaje", "omni_room", "p_room"}, {"logoingame", "omni", "poderes", "selectpersonaje"}}},
     {"p_room", {{}, {"comprar_nivel", "omnib", "poder_1", "poder_2", "poder_3", "poder_4"}}},
     {"omni_room", {{}, {"compraromni", "omnib"}}},

@@ -132,12 +132,27 @@ TEST(SceneSetups, ReseedingMakesEveryVisitDifferent) {
     EXPECT_EQ(b, a);
 }
 
-TEST(SceneSetups, TheAnimalsScreenOpensAtTheRememberedScroll) {
-    GameRun run("start");
-    run.st().posicion = 320;
-    run.eng().goto_scene("select_personaje");
-    run.step();
-    EXPECT_EQ(run.eng().view_y, 320);
+// The remembered scroll is the animal grid's: the grid opens there (within its page), while
+// the animals screen, one view high, always opens at its top.
+TEST(SceneSetups, TheAnimalGridOpensAtTheRememberedScrollAndTheAnimalsScreenAtItsTop) {
+    const struct {
+        const char* scene;
+        double posicion;
+        double top;  // < 0: the grid's lowest top
+    } cases[] = {
+        {"grid_personaje", 320, 320}, {"grid_personaje", 0, 0},  {"grid_personaje", 99999, -1},
+        {"grid_personaje", -50, 0},   {"select_personaje", 320, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.scene) + " at " + std::to_string(k.posicion));
+        GameRun run("start");
+        run.st().posicion = k.posicion;
+        run.eng().goto_scene(k.scene);
+        run.step();
+        ASSERT_EQ(run.eng().scene(), k.scene);
+        const double lowest = run.eng().scene_height() - engine::Engine::kViewHeight;
+        EXPECT_EQ(run.eng().view_y, k.top < 0 ? lowest : k.top);
+    }
 }
 
 TEST(Planet, StartsInAColourOtherThanBlack) {

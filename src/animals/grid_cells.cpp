@@ -1,0 +1,79 @@
+#include "animals/grid_cells.hpp"
+
+#include <array>
+
+namespace orb::animals {
+
+namespace {
+
+constexpr int kBlue = 0, kYellow = 1, kRed = 2, kBlack = 3;
+
+struct PriceRow {
+    int cell;
+    PixelPrice price;
+};
+constexpr std::array<PriceRow, 14> kPrices{{
+    {3, {kRed, 20}},     {4, {kBlue, 30}},     {5, {kYellow, 40}},   {6, {kBlack, 50}},
+    {7, {kYellow, 60}},  {8, {kBlue, 70}},     {9, {kRed, 80}},      {10, {kBlack, 100}},
+    {21, {kRed, 230}},   {22, {kYellow, 240}}, {23, {kBlue, 250}},   {27, {kRed, 400}},
+    {28, {kYellow, 400}}, {29, {kBlue, 400}},
+}};
+
+struct ConditionRow {
+    int cell;
+    CellCondition condition;
+};
+// The counts are only shown: nothing on the grid tests them.
+constexpr std::array<ConditionRow, 14> kConditions{{
+    {2, {Condition::Games, "30"}},    {12, {Condition::Games, "60"}},
+    {13, {Condition::Games, "100"}},  {15, {Condition::Games, "170"}},
+    {11, {Condition::Points, "40"}},  {14, {Condition::Points, "55"}},
+    {16, {Condition::Points, "70"}},  {19, {Condition::Points, "110"}},
+    {20, {Condition::Points, "150"}}, {24, {Condition::Points, "200"}},
+    {17, {Condition::Secret, {}}},    {18, {Condition::Secret, {}}},
+    {25, {Condition::Secret, {}}},    {26, {Condition::Secret, {}}},
+}};
+
+}  // namespace
+
+std::optional<PixelPrice> pixel_price(int cell) {
+    for (const PriceRow& r : kPrices)
+        if (r.cell == cell) return r.price;
+    return std::nullopt;
+}
+
+const state::SaveKey& pixel_key(int colour) {
+    switch (colour) {
+        case kBlue: return state::keys::kBluePixels;
+        case kYellow: return state::keys::kYellowPixels;
+        case kRed: return state::keys::kRedPixels;
+        default: return state::keys::kBlackPixels;
+    }
+}
+
+double& pixel_counter(state::GameState& s, int colour) {
+    switch (colour) {
+        case kBlue: return s.pazul;
+        case kYellow: return s.pamarillo;
+        case kRed: return s.projo;
+        default: return s.pnegro;
+    }
+}
+
+double pixel_counter(const state::GameState& s, int colour) {
+    switch (colour) {
+        case kBlue: return s.pazul;
+        case kYellow: return s.pamarillo;
+        case kRed: return s.projo;
+        default: return s.pnegro;
+    }
+}
+
+CellCondition condition(int cell) {
+    if (pixel_price(cell)) return {Condition::Price, {}};
+    for (const ConditionRow& r : kConditions)
+        if (r.cell == cell) return r.condition;
+    return {Condition::None, {}};
+}
+
+}  // namespace orb::animals

@@ -1,0 +1,195 @@
+// The animal grid's scroller: the page follows the finger, glides on after a flick and stops
+// at both ends; a touch held past the tap count lets the cells go.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "animals/grid_fixture.hpp"
+
+namespace orb {
+namespace {
+
+using testing::GridRun;
+using testing::kGapX;
+
+TEST(GridScroll, ThePageIsTallerThanTheViewAndOpensAtTheTop) {
+    GridRun run;
+    EXPECT_GT(run.eng().scene_height(), engine::Engine::kViewHeight);
+    EXPECT_EQ(run.top(), 0);
+    // Every cell lies within the page, and the last one needs scrolling to be seen.
+    double lowest = 0;
+    for (const auto* c : run.eng().all<animals::Escogerpersonaje>()) {
+        const auto b = *c->bbox();
+        EXPECT_GE(b.top, 0);
+        EXPECT_LE(b.bottom, run.eng().scene_height());
+        lowest = std::max(lowest, b.bottom);
+    }
+    EXPECT_GT(lowest, engine::Engine::kViewHeight);
+}
+
+// A drag from a gap between the columns, by `finger` units per frame for `frames` frames,
+// from `start_top`; then held still one frame (so no glide) and released.
+struct DragCase {
+    const char* name;
+    double start_top;  // as a share of the lowest top
+    double finger;     // per frame; negative is up the screen (the page scrolls down)
+    int frames;
+    double end_top;    // as a share of the lowest top, or the exact top when < 0 below
+};
+
+TEST(GridScroll, ADragMovesThePageWithTheFingerAndNeverPastItsEnds) {
+    const DragCase cases[] = {
+        {"up by 120 from the top", 0, -40, 3, -1},
+        {"down from the middle by 120", 0.5, 40, 3, -1},
+        {"down past the top", 0.1, 60, 10, 0},
+        {"up past the bottom", 0.9, -60, 10, 1},
+    };
+    for (const DragCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        GridRun run;
+        const double start = k.start_top * run.lowest_top();
+        run.eng().view_y = start;
+        double y = 400;
+        run.press(kGapX, y);
+        run.step();
+        for (int i = 0; i < k.frames; ++i) {
+            y += k.finger;
+            run.move(kGapX, y);
+            run.step();
+            EXPECT_GE(run.top(), 0);
+            EXPECT_LE(run.top(), run.lowest_top());
+        }
+        run.step();  // held still: no glide
+        run.release(kGapX, y);
+        run.step(30);
+        const double expected = k.end_top < 0 ? start - k.finger * k.frames : k.end_top * run.lowest_top();
+        EXPECT_DOUBLE_EQ(run.top(), expected);
+        EXPECT_EQ(run.scene(), "grid_personaje");
+    }
+}
+
+// Flicks: the last held frame moved the finger by `last` units; the glide starts at half of
+// it, rounded, and slows by one a frame.
+TEST(GridScroll, TheGlideStartsAtHalfTheLastFrameAndSlowsByOneAFrame) {
+    const struct {
+        double last;
+        double first_step;
+    } cases[] = {{-20, 10}, {-7, 4}, {-13, 7}, {16, 8}, {-1, 1}, {0, 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE("last frame " + std::to_string(k.last));
+        GridRun run;
+        run.eng().view_y = 0.5 * run.lowest_top();  // room to glide either way
+        run.press(kGapX, 400);
+        run.step();
+        run.move(kGapX, 380);  // an earlier, different speed: only the last frame counts
+        run.step();
+        run.move(kGapX, 380 + k.last);
+        run.step();
+        EXPECT_EQ(run.scroller().momentum, k.first_step);
+        EXPECT_EQ(run.scroller().scrolldir, k.last > 0 ? 0 : 1);
+        run.release(kGapX, 380 + k.last);
+        run.step();
+        std::vector<double> steps;
+        double before = run.top();
+        for (int f = 0; f < 20; ++f) {
+            run.step();
+            steps.push_back(run.top() - before);
+            before = run.top();
+        }
+        // Toward the page's bottom when the finger went up, toward its top when it went down.
+        const double sign = k.last > 0 ? -1 : 1;
+        for (int f = 0; f < 20; ++f) {
+            const double want = std::max(0.0, k.first_step - f);
+            EXPECT_DOUBLE_EQ(steps[static_cast<std::size_t>(f)], sign * want) << "glide frame " << f;
+        }
+        EXPECT_EQ(run.scroller().momentum, 0);
+    }
+}
+
+TEST(GridScroll, AGlideThatReachesAnEdgeStopsThereAtOnce) {
+    for (const double finger : {-60.0, 60.0}) {
+        SCOPED_TRACE("finger " + std::to_string(finger));
+        GridRun run;
+        // A few units short of the end the glide heads for.
+        const double start = finger < 0 ? run.lowest_top() - 100 : 100;
+        run.eng().view_y = start;
+        run.press(kGapX, 400);
+        run.step();
+        run.move(kGapX, 400 + finger);
+        run.step();
+        ASSERT_EQ(run.scroller().momentum, 30);
+        run.release(kGapX, 400 + finger);
+        run.step();
+        const double edge = finger < 0 ? run.lowest_top() : 0;
+        // 160 by the drag and the first glide frames would carry it past: it stops on the edge.
+        for (int f = 0; f < 10 && run.top() != edge; ++f) {
+            run.step();
+            EXPECT_GE(run.top(), 0);
+            EXPECT_LE(run.top(), run.lowest_top());
+        }
+        EXPECT_EQ(run.top(), edge);
+        EXPECT_EQ(run.scroller().momentum, 0);
+        run.step(5);
+        EXPECT_EQ(run.top(), edge);
+    }
+}
+
+// The finger's travel is in view units: a drag moves the page by exactly as much as the
+// finger moved on the view, wherever the view stands.
+TEST(GridScroll, ThePageFollowsTheFingerInViewUnits) {
+    GridRun run;
+    run.eng().view_y = 300;
+    run.press(kGapX, 700);
+    run.step();
+    for (double y = 690; y >= 500; y -= 10) {
+        run.move(kGapX, y);
+        run.step();
+        EXPECT_DOUBLE_EQ(run.top(), 300 + (700 - y));
+    }
+}
+
+// Frames held down after the press frame, then released over the cell it went down on.
+TEST(GridTap, ATapChoosesAndAHoldPastFiveCountedFramesDoesNot) {
+    const struct {
+        int held;
+        bool chooses;
+    } cases[] = {{0, true}, {3, true}, {5, true}, {6, false}, {20, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE("held " + std::to_string(k.held) + " frames");
+        GridRun run(testing::grid_save({1, 5}));
+        run.st().last_room_main = 1;
+        const auto [x, y] = run.on_cell(5);
+        run.press(x, y);
+        run.step();
+        EXPECT_EQ(run.cell(5).frame_index(), animals::Escogerpersonaje::kPressedUnlocked);
+        run.step(k.held);
+        EXPECT_EQ(run.scroller().contar, k.held);
+        run.release(x, y);
+        run.step();
+        EXPECT_EQ(run.scene(), k.chooses ? "Men_" : "grid_personaje");
+        EXPECT_EQ(run.saved_encoded("kova", "personaje", "MQ=="), k.chooses ? 5 : 1);
+        if (!k.chooses) {
+            EXPECT_EQ(run.cell(5).frame_index(), run.cell(5).inicial);
+        }
+    }
+}
+
+TEST(GridTap, ADragThatEndsOnTheCellItStartedOnDoesNotChoose) {
+    GridRun run(testing::grid_save({1, 5}));
+    const auto [x, y] = run.on_cell(5);
+    run.press(x, y);
+    run.step();
+    // Down and back up again over eight frames: the cell is under the finger at the end.
+    for (const double dy : {10.0, 20.0, 30.0, 20.0, 10.0, 0.0, 0.0, 0.0}) {
+        run.move(x, y + dy);
+        run.step();
+    }
+    run.release(x, y);
+    run.step();
+    EXPECT_EQ(run.scene(), "grid_personaje");
+    EXPECT_EQ(run.saved("kova", "personaje"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace orb
