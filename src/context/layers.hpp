@@ -13,6 +13,8 @@ inline constexpr int kDecorFront = 27;     // the near hole
 inline constexpr int kBlocks = 25;         // blocks and flowers: just behind the planet, so they
                                            // sink into it on their way to the core
 inline constexpr int kPlanet = 20;         // the planet
+inline constexpr int kTutorialBlocks = 10;  // the tutorial's blocks: over the planet, so the
+                                            // demonstration shows each one reach the animal
 inline constexpr int kDefault = 0;         // the engine's depth for a kind that sets none
 inline constexpr int kButtons = -10;       // push buttons, over the stars and the ground
 inline constexpr int kLabels = -20;        // the buttons' labels and the menus' texts
