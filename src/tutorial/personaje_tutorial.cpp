@@ -33,6 +33,10 @@ constexpr double kRight = 0, kUp = 90, kLeft = 180, kDown = 270;
 // A floating text rises from this far above the animal.
 constexpr double kTextAbove = 100;
 
+// A timer set from a timer event is counted down once more in that same pass when its slot
+// comes later, or its entity does: one frame more keeps the schedule to the frame.
+constexpr int kSameFrame = 1;
+
 // The "Ready!" caption stands this far under the tick button. Our button's origin is its
 // middle, so the distance is taken from the bottom of its box, which keeps the caption off
 // the button.
@@ -105,7 +109,7 @@ void PersonajeTutorial::on_timer(Ctx& c, int n) {
                 timer[kBlockTimer] = kBetweenSends;
             } else {
                 aux = 0;
-                timer[kOmniTimer] = kBetweenSends;
+                timer[kOmniTimer] = kBetweenSends + kSameFrame;
             }
             break;
         case kOmniTimer:
@@ -117,7 +121,7 @@ void PersonajeTutorial::on_timer(Ctx& c, int n) {
             } else {
                 aux = 0;
                 timer[kJumpTimer] = kRestart;
-                if (engine::Entity* hand = c.eng().first(TouchTuto::kKind)) hand->timer[TouchTuto::kFadeInTimer] = kHandBack;
+                if (engine::Entity* hand = c.eng().first(TouchTuto::kKind)) hand->timer[TouchTuto::kFadeInTimer] = kHandBack + kSameFrame;
                 tutorial_step = 1;
             }
             break;
