@@ -18,7 +18,7 @@ constexpr render::Color kInkLight = render::Color::hex(0xFFFFFF);
 constexpr double kTextX = 240, kTextY = 450;
 constexpr double kFoxX = 224, kFoxY = 288;
 // The tap hint in the page's lower right corner: a tap turns the page.
-constexpr double kTapX = 400, kTapY = 612;
+constexpr double kTapX = 418, kTapY = 628;
 
 constexpr double kFoxWalk = 0.4;
 constexpr double kFoxStill = 0.25;

@@ -1,5 +1,6 @@
 #include "tutorial/personaje_tutorial.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "animals/catalogue.hpp"
@@ -41,6 +42,9 @@ constexpr int kSameFrame = 1;
 // middle, so the distance is taken from the bottom of its box, which keeps the caption off
 // the button.
 constexpr double kUnderButton = 15;
+
+// The highest the "You" caption climbs: just under the two lines of the pixel caption.
+constexpr double kYouHighest = 138;
 
 void caption(engine::Painter& p, const state::GameState& s, const state::Text& t, double x, double y,
              render::Align a) {
@@ -250,8 +254,11 @@ void PersonajeTutorial::on_draw(const Ctx& c, engine::Painter& p) const {
         caption(p, s, texts::kPlanet, w->x, w->y + 180, render::Align::Center);
         point(w->x, w->y + 175, kUp);
     }
-    caption(p, s, texts::kYou, x - 65, y - 42, render::Align::Right);
-    point(x - 55, y - 27, kRight);
+    // "You" rides with the fox, but no higher than just under the pixel counters' caption,
+    // which its double jump would otherwise run it into.
+    const double you_y = std::max(y - 42, kYouHighest);
+    caption(p, s, texts::kYou, x - 65, you_y, render::Align::Right);
+    point(x - 55, you_y + 15, kRight);
     if (const std::string_view h = hint(c); !h.empty()) {
         const render::TextSize size = render::Canvas::measure_text("fuente_4", h);
         p.rect(435 - size.width, 545, 450, 555 + size.height, kBlack);
