@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "animals/catalogue.hpp"
 #include "context/ctx.hpp"
@@ -46,10 +49,6 @@ constexpr double kUnderButton = 15;
 // The highest the "You" caption climbs: just under the two lines of the pixel caption.
 constexpr double kYouHighest = 138;
 
-void caption(engine::Painter& p, const state::GameState& s, const state::Text& t, double x, double y,
-             render::Align a) {
-    p.text("fuente_4", x, y, state::pick(s, t), a, run::kTextWhite, 1);
-}
 
 }  // namespace
 
@@ -206,6 +205,39 @@ std::string_view PersonajeTutorial::hint(const Ctx& c) const {
     return state::pick(c.st, texts::kHints[static_cast<std::size_t>(texto_step - 1)]);
 }
 
+std::vector<PersonajeTutorial::Caption> PersonajeTutorial::captions(const Ctx& c) const {
+    const engine::Engine& eng = c.eng();
+    const state::GameState& s = c.st;
+    std::vector<Caption> out;
+    auto add = [&](const state::Text& t, double cx, double cy, render::Align a, std::optional<Arrow> arrow) {
+        out.push_back({"fuente_4", std::string(state::pick(s, t)), cx, cy, a, arrow});
+    };
+    if (const engine::Entity* icon = eng.first("omnib"))
+        add(texts::kOmniblocks, icon->x, icon->y - 80, render::Align::Center, Arrow{icon->x, icon->y - 40, kDown});
+    if (const engine::Entity* sound = eng.first("sonido"))
+        add(texts::kSound, sound->x, sound->y + 50, render::Align::Center, Arrow{sound->x, sound->y + 45, kUp});
+    if (const run::World* w = eng.first<run::World>())
+        add(texts::kPlanet, w->x, w->y + 180, render::Align::Center, Arrow{w->x, w->y + 175, kUp});
+    // "You" rides with the fox, but no higher than just under the pixel counters' caption,
+    // which its double jump would otherwise run it into.
+    const double you_y = std::max(y - 42, kYouHighest);
+    add(texts::kYou, x - 65, you_y, render::Align::Right, Arrow{x - 55, you_y + 15, kRight});
+    add(texts::kRegularBlocks, 145, 80, render::Align::Left, Arrow{130, 110, kLeft});
+    if (const engine::Entity* tick = eng.first("chulo")) {
+        const auto box = tick->bbox();
+        out.push_back({"fuente_3", std::string(state::pick(s, texts::kReady)), engine::Engine::kViewWidth / 2,
+                       (box ? box->bottom : tick->y) + kUnderButton, render::Align::Center, std::nullopt});
+    }
+    return out;
+}
+
+std::optional<engine::Box> PersonajeTutorial::hint_box(const Ctx& c) const {
+    const std::string_view h = hint(c);
+    if (h.empty()) return std::nullopt;
+    const render::TextSize size = render::Canvas::measure_text("fuente_4", h);
+    return engine::Box{435.0 - size.width, 545, 450, 555.0 + size.height};
+}
+
 void PersonajeTutorial::on_draw(const Ctx& c, engine::Painter& p) const {
     const engine::Engine& eng = c.eng();
     const state::GameState& s = c.st;
@@ -215,11 +247,11 @@ void PersonajeTutorial::on_draw(const Ctx& c, engine::Painter& p) const {
     run::draw_outlined(p, *this, run::animal_outline(w ? w->colour() : -1), false);
 
     // 2. The demonstration's own pixel counters, where the run keeps its own.
-    run::draw_pixel_panel(p, assets::use_sprite("a_esquivar"), {double(pazul), double(pamarillo), double(projo), double(pnegro)});
+    run::draw_pixel_panel(p, assets::use_sprite("a_esquivar"),
+                          {double(pazul), double(pamarillo), double(projo), double(pnegro)});
 
     // 3. The omniblocks under their icon; the score, or a greeting, on the planet.
-    const engine::Entity* icon = eng.first("omnib");
-    if (icon)
+    if (const engine::Entity* icon = eng.first("omnib"))
         p.text("fuente_3", icon->x, icon->y + 15, run::whole_number(omni), render::Align::Center, run::kTextWhite, 1);
     if (w) {
         if (pointss != 0) {
@@ -230,42 +262,17 @@ void PersonajeTutorial::on_draw(const Ctx& c, engine::Painter& p) const {
         }
     }
 
-    // 4. "Ready!" under the tick button.
-    if (const engine::Entity* tick = eng.first("chulo")) {
-        const auto box = tick->bbox();
-        const double under = box ? box->bottom : tick->y;
-        p.text("fuente_3", engine::Engine::kViewWidth / 2, under + kUnderButton, state::pick(s, texts::kReady),
-               render::Align::Center, run::kTextWhite, 1);
-    }
-
-    // 5. The captions, each with an arrow at what it names.
+    // 4. and 5. "Ready!" and the captions, each with an arrow at what it names; the hint box.
     const assets::Sprite* arrow = assets::use_sprite("flecha_tuto");
     const double arrow_frame = static_cast<double>(aux_cambio_imagen) * kArrowFrames;
-    auto point = [&](double ax, double ay, double angle) { p.sprite(arrow, arrow_frame, ax, ay, 1, 1, angle, 1); };
-    if (icon) {
-        caption(p, s, texts::kOmniblocks, icon->x, icon->y - 80, render::Align::Center);
-        point(icon->x, icon->y - 40, kDown);
+    for (const Caption& k : captions(c)) {
+        p.text(k.font, k.x, k.y, k.text, k.align, run::kTextWhite, 1);
+        if (k.arrow) p.sprite(arrow, arrow_frame, k.arrow->x, k.arrow->y, 1, 1, k.arrow->angle, 1);
     }
-    if (const engine::Entity* sound = eng.first("sonido")) {
-        caption(p, s, texts::kSound, sound->x, sound->y + 50, render::Align::Center);
-        point(sound->x, sound->y + 45, kUp);
+    if (const auto box = hint_box(c)) {
+        p.rect(box->left, box->top, box->right, box->bottom, kBlack);
+        p.text("fuente_4", 440, 550, hint(c), render::Align::Right, run::kTextWhite, 1);
     }
-    if (w) {
-        caption(p, s, texts::kPlanet, w->x, w->y + 180, render::Align::Center);
-        point(w->x, w->y + 175, kUp);
-    }
-    // "You" rides with the fox, but no higher than just under the pixel counters' caption,
-    // which its double jump would otherwise run it into.
-    const double you_y = std::max(y - 42, kYouHighest);
-    caption(p, s, texts::kYou, x - 65, you_y, render::Align::Right);
-    point(x - 55, you_y + 15, kRight);
-    if (const std::string_view h = hint(c); !h.empty()) {
-        const render::TextSize size = render::Canvas::measure_text("fuente_4", h);
-        p.rect(435 - size.width, 545, 450, 555 + size.height, kBlack);
-        p.text("fuente_4", 440, 550, h, render::Align::Right, run::kTextWhite, 1);
-    }
-    caption(p, s, texts::kRegularBlocks, 145, 80, render::Align::Left);
-    point(130, 110, kLeft);
 }
 
 }  // namespace orb::tutorial

@@ -4,7 +4,11 @@
 // stays open. It also draws the demonstration's captions, counters and hint box.
 #pragma once
 
-#include "platform/engine/entity.hpp"
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.hpp"
 
 namespace orb::tutorial {
 
@@ -59,8 +63,22 @@ public:
     void collect_block(Ctx& c, int colour);
     void collect_omniblock(Ctx& c);
 
-    // The hint text now shown in the box ("" for none).
+    // The hint text now shown in the box ("" for none), and the box (none without a hint).
     std::string_view hint(const Ctx& c) const;
+    std::optional<engine::Box> hint_box(const Ctx& c) const;
+
+    // A caption as drawn: its text at its point, and the arrow at what it names.
+    struct Arrow {
+        double x, y, angle;  // the arrow's tail, and where it points (0 right, 90 up, ...)
+    };
+    struct Caption {
+        std::string_view font;
+        std::string text;
+        double x, y;  // the top of its first line, at the alignment's point
+        render::Align align;
+        std::optional<Arrow> arrow;
+    };
+    std::vector<Caption> captions(const Ctx& c) const;
 
 private:
     void land(Ctx& c);
@@ -69,7 +87,7 @@ private:
 };
 
 // Where the demonstration stands: the animal on the planet's top, the hand beside it.
-inline constexpr double kAnimalX = 240;
+inline constexpr double kAnimalX = 270;
 inline constexpr double kAnimalY = 190;
 
 // Starts the demonstration: the animal and its swipe hand.
