@@ -84,6 +84,8 @@ void Dibujarp::on_step(Ctx& c) {
     if (c.st.personaje == 1) frame_speed = kFoxWalk;
 }
 
-void Dibujarp::on_draw(const Ctx&, engine::Painter& p) const { p.sprite(sprite, frame_index(), kFoxX, kFoxY); }
+void Dibujarp::on_draw(const Ctx&, engine::Painter& p) const {
+    p.sprite(sprite, frame_index(), kFoxX, kFoxY);
+}
 
 }  // namespace orb::tutorial

@@ -49,7 +49,6 @@ constexpr double kUnderButton = 15;
 // The highest the "You" caption climbs: just under the two lines of the pixel caption.
 constexpr double kYouHighest = 138;
 
-
 }  // namespace
 
 void start_demonstration(Ctx& c) {
@@ -124,7 +123,8 @@ void PersonajeTutorial::on_timer(Ctx& c, int n) {
             } else {
                 aux = 0;
                 timer[kJumpTimer] = kRestart;
-                if (engine::Entity* hand = c.eng().first(TouchTuto::kKind)) hand->timer[TouchTuto::kFadeInTimer] = kHandBack + kSameFrame;
+                if (engine::Entity* hand = c.eng().first(TouchTuto::kKind))
+                    hand->timer[TouchTuto::kFadeInTimer] = kHandBack + kSameFrame;
                 tutorial_step = 1;
             }
             break;
@@ -138,7 +138,8 @@ void PersonajeTutorial::on_timer(Ctx& c, int n) {
             else if (texto_step == 3)
                 texto_step = 1;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -166,7 +167,8 @@ void PersonajeTutorial::land(Ctx& c) {
             tutorial_step = 2;
             texto_step = 2;
             timer[kBlockTimer] = kFirstBlock;
-            if (engine::Entity* hand = c.eng().first(TouchTuto::kKind)) hand->timer[TouchTuto::kFadeOutTimer] = 5;
+            if (engine::Entity* hand = c.eng().first(TouchTuto::kKind))
+                hand->timer[TouchTuto::kFadeOutTimer] = kHandAway;
         }
     }
 }
@@ -175,10 +177,18 @@ void PersonajeTutorial::collect_block(Ctx& c, int colour) {
     c.eng().create("dibujar_puntaje", x, y - kTextAbove);
     ++pointss;
     switch (colour) {
-        case 0: ++pazul; break;
-        case 1: ++pamarillo; break;
-        case 2: ++projo; break;
-        default: ++pnegro; break;
+        case 0:
+            ++pazul;
+            break;
+        case 1:
+            ++pamarillo;
+            break;
+        case 2:
+            ++projo;
+            break;
+        default:
+            ++pnegro;
+            break;
     }
     if (pointss % kPerWave != 0)
         texto_step = 2;
@@ -213,9 +223,11 @@ std::vector<PersonajeTutorial::Caption> PersonajeTutorial::captions(const Ctx& c
         out.push_back({"fuente_4", std::string(state::pick(s, t)), cx, cy, a, arrow});
     };
     if (const engine::Entity* icon = eng.first("omnib"))
-        add(texts::kOmniblocks, icon->x, icon->y - 80, render::Align::Center, Arrow{icon->x, icon->y - 40, kDown});
+        add(texts::kOmniblocks, icon->x, icon->y - 80, render::Align::Center,
+            Arrow{icon->x, icon->y - 40, kDown});
     if (const engine::Entity* sound = eng.first("sonido"))
-        add(texts::kSound, sound->x, sound->y + 50, render::Align::Center, Arrow{sound->x, sound->y + 45, kUp});
+        add(texts::kSound, sound->x, sound->y + 50, render::Align::Center,
+            Arrow{sound->x, sound->y + 45, kUp});
     if (const run::World* w = eng.first<run::World>())
         add(texts::kPlanet, w->x, w->y + 180, render::Align::Center, Arrow{w->x, w->y + 175, kUp});
     // "You" rides with the fox, but no higher than just under the pixel counters' caption,
@@ -252,11 +264,13 @@ void PersonajeTutorial::on_draw(const Ctx& c, engine::Painter& p) const {
 
     // 3. The omniblocks under their icon; the score, or a greeting, on the planet.
     if (const engine::Entity* icon = eng.first("omnib"))
-        p.text("fuente_3", icon->x, icon->y + 15, run::whole_number(omni), render::Align::Center, run::kTextWhite, 1);
+        p.text("fuente_3", icon->x, icon->y + 15, run::whole_number(omni), render::Align::Center,
+               run::kTextWhite, 1);
     if (w) {
         if (pointss != 0) {
             const bool big = pointss > 999;
-            run::draw_rimmed_text(p, big ? "fuente6" : "fuente", w->x, w->y - (big ? 40 : 80), run::whole_number(pointss));
+            run::draw_rimmed_text(p, big ? "fuente6" : "fuente", w->x, w->y - (big ? 40 : 80),
+                                  run::whole_number(pointss));
         } else {
             run::draw_rimmed_text(p, "fuente6", w->x, w->y - 40, state::pick(s, texts::kHello));
         }

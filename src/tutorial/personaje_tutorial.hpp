@@ -25,18 +25,19 @@ public:
     static constexpr int kHintTimer = 4;   // the next hint after a wave's third catch
 
     // The schedule of the loop, in frames.
-    static constexpr int kFirstJump = 120;       // from the scene's start to the first jump
-    static constexpr int kSecondJump = 15;       // from a jump to the jump in the air
-    static constexpr int kLandingWait = 60;      // a second jump's wait for its landing
-    static constexpr int kNextJumps = 50;        // from the first double-jump landing to the next jump
-    static constexpr int kFirstBlock = 5;        // from the second double-jump landing to the first block
-    static constexpr int kBetweenSends = 30;     // between two blocks, two omniblocks, or the waves
-    static constexpr int kRestart = 100;         // from the third omniblock to the next jumps
-    static constexpr int kHandBack = 55;         // from the third omniblock to the hand's fade-in
+    static constexpr int kFirstJump = 120;    // from the scene's start to the first jump
+    static constexpr int kSecondJump = 15;    // from a jump to the jump in the air
+    static constexpr int kLandingWait = 60;   // a second jump's wait for its landing
+    static constexpr int kNextJumps = 50;     // from the first double-jump landing to the next jump
+    static constexpr int kFirstBlock = 5;     // from the second double-jump landing to the first block
+    static constexpr int kBetweenSends = 30;  // between two blocks, two omniblocks, or the waves
+    static constexpr int kRestart = 100;      // from the third omniblock to the next jumps
+    static constexpr int kHandBack = 55;      // from the third omniblock to the hand's fade-in
+    static constexpr int kHandAway = 5;       // from the second double-jump landing to the hand's fade-out
     static constexpr int kShakeFrames = 5;
-    static constexpr int kHint3After = 10;       // from the third block to hint 3
-    static constexpr int kHint1After = 35;       // from the third omniblock to hint 1
-    static constexpr int kPerWave = 3;           // blocks, and omniblocks, in a wave
+    static constexpr int kHint3After = 10;  // from the third block to hint 3
+    static constexpr int kHint1After = 35;  // from the third omniblock to hint 1
+    static constexpr int kPerWave = 3;      // blocks, and omniblocks, in a wave
 
     int tutorial_step = 1;  // phase: 1 jumping, 2 wave of blocks, 3 wave of omniblocks
     int texto_step = 0;     // hint in the box: 0 none, 1 swipe, 2 colour, 3 omniblocks
@@ -46,10 +47,10 @@ public:
     int pointss = 0;        // blocks collected
     int omni = 0;           // omniblocks collected
     int pazul = 0, pamarillo = 0, projo = 0, pnegro = 0;  // blocks collected by colour
-    int anterior = 0;       // the planet's colour before a landing
-    bool mover = false;     // the camera shakes
-    double aux2 = 0;        // the camera's rest position after a shake
-    long long aux_cambio_imagen = 0;  // frames since creation: drives the caption arrows
+    int anterior = 0;                                     // the planet's colour before a landing
+    bool mover = false;                                   // the camera shakes
+    double aux2 = 0;                                      // the camera's rest position after a shake
+    long long aux_cambio_imagen = 0;                      // frames since creation: drives the caption arrows
 
     void on_create(Ctx& c) override;
     void on_step(Ctx& c) override;

@@ -30,7 +30,8 @@ void TouchTuto::on_timer(Ctx& c, int n) {
             alpha = std::min(1.0, alpha + kAlphaStep);
             timer[kFadeInTimer] = kFadeStep;
         }
-        if (PersonajeTutorial* a = c.eng().first<PersonajeTutorial>(); a && a->texto_step == 0) a->texto_step = 1;
+        if (PersonajeTutorial* a = c.eng().first<PersonajeTutorial>(); a && a->texto_step == 0)
+            a->texto_step = 1;
     } else if (n == kFadeOutTimer) {
         if (alpha > 0) {
             alpha = std::max(0.0, alpha - kAlphaStep);

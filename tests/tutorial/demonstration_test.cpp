@@ -26,7 +26,8 @@ std::string seen_save(int idiomas = 2) { return save_with_language(idiomas, "Tut
 
 // What happened in which frame (frames counted from the scene's start).
 struct Log {
-    std::vector<int> first_jumps, second_jumps, double_landings, blocks, omniblocks, block_catches, omni_catches;
+    std::vector<int> first_jumps, second_jumps, double_landings, blocks, omniblocks, block_catches,
+        omni_catches;
     std::map<int, int> hint;  // frame -> texto_step after it
 };
 

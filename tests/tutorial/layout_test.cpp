@@ -26,7 +26,9 @@ struct Named {
 
 engine::Box text_box(std::string_view font, std::string_view text, double x, double y, render::Align a) {
     const render::TextSize s = render::Canvas::measure_text(font, text);
-    const double left = a == render::Align::Left ? x : a == render::Align::Right ? x - s.width : x - s.width / 2.0;
+    const double left = a == render::Align::Left    ? x
+                        : a == render::Align::Right ? x - s.width
+                                                    : x - s.width / 2.0;
     return {left, y, left + s.width, y + s.height};
 }
 

@@ -1,9 +1,10 @@
 // The tutorial's pages: shown first while the tutorial flag is 0, a tap turning each page,
 // the demonstration after the last; skipped when the flag is 1.
+#include "tutorial/pages.hpp"
+
 #include <gtest/gtest.h>
 
 #include "menus/menu_fixture.hpp"
-#include "tutorial/pages.hpp"
 #include "tutorial/texts.hpp"
 
 namespace orb {
