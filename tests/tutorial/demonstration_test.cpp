@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "menus/menu_fixture.hpp"
+#include "platform/render/canvas.hpp"
 #include "run/world.hpp"
 #include "tutorial/a_esquivar_tuto.hpp"
 #include "tutorial/personaje_tutorial.hpp"
+#include "tutorial/texts.hpp"
 #include "tutorial/touch_tuto.hpp"
 
 namespace orb {
@@ -262,6 +264,47 @@ TEST(Demonstration, TheHandFadesInAndOut) {
     EXPECT_EQ(hand->alpha, 0);
     run.step();
     EXPECT_GT(hand->alpha, 0);
+}
+
+TEST(Demonstration, TheHintBoxShowsFromTheHandsFirstFadeIn) {
+    for (int idiomas : {1, 2}) {
+        SCOPED_TRACE("language " + std::to_string(idiomas));
+        testing::MenuRun run("r_tutorial", 1, seen_save(idiomas));  // one frame stepped
+        const auto& hint1 = tutorial::texts::kHints[0];
+        const std::string_view text = idiomas == 1 ? hint1.spanish : hint1.english;
+        run.step(83);
+        EXPECT_FALSE(run.shows("fuente_4", 440, 550, text, render::Align::Right)) << "frame 84";
+        EXPECT_FALSE(run.eng().first<PersonajeTutorial>()->hint_box(run.ctx()).has_value());
+        run.step();
+        EXPECT_TRUE(run.shows("fuente_4", 440, 550, text, render::Align::Right)) << "frame 85";
+        const auto box = run.eng().first<PersonajeTutorial>()->hint_box(run.ctx());
+        ASSERT_TRUE(box.has_value());
+        EXPECT_EQ(box->right, 450);
+        EXPECT_EQ(box->top, 545);
+        EXPECT_EQ(box->left, 435 - render::Canvas::measure_text("fuente_4", text).width);
+    }
+}
+
+TEST(Demonstration, TheFirstContactRecoloursWithoutAdvancingTheJumps) {
+    GameRun run("r_tutorial", 8, seen_save());
+    auto* a = run.eng().first<PersonajeTutorial>();
+    auto* w = run.eng().first<run::World>();
+    const int start = w->colour();
+    while (a->ground == 0) run.step();
+    EXPECT_NE(w->colour(), start);
+    EXPECT_EQ(a->aux, 0);
+    EXPECT_EQ(a->tutorial_step, 1);
+    EXPECT_EQ(a->doblesalto, 0);
+    EXPECT_FALSE(a->mover) << "only a double jump's landing shakes";
+}
+
+TEST(Demonstration, TheSoundButtonOnlyShowsTheSetting) {
+    testing::MenuRun run("r_tutorial", 1, seen_save(1) + "[conf]\nsonido=\"1\"\n");
+    const auto before = run.storage.text();
+    ASSERT_EQ(run.the("sonido").frame_index(), 0);
+    run.tap_on("sonido");
+    EXPECT_EQ(run.the("sonido").frame_index(), 0);
+    EXPECT_EQ(run.storage.text(), before);
 }
 
 }  // namespace
