@@ -116,4 +116,31 @@ for shot in power_active:45 power_warning:237; do
   "$build/orbelune" --headless --save-dir "$save" --scene r_inicio --seed 4 --frames "${shot##*:}" \
     --input "$work/power.txt" --screenshot "$out/${shot%%:*}.png"
 done
+
+# The tutorial: the demonstration at the moments each hint shows (none yet, the swipe while
+# the fox jumps, the planet's colour while the blocks come, the omniblocks), then the five
+# pages read before it on a first visit, each a tap further.
+for lang in es en; do
+  if [ "$lang" = es ]; then idiomas=1; else idiomas=2; fi
+  save="$work/$lang-tutorial"
+  mkdir -p "$save"
+  printf '[Juego]\nIdioma="%s"\nTutorial="1"\n' "$idiomas" >"$save/kova.vrn"
+  for moment in "60 none" "128 swipe" "290 colour" "400 omniblocks"; do
+    set -- $moment
+    "$build/orbelune" --headless --save-dir "$save" --scene r_tutorial --frames "$1" \
+      --screenshot "$out/tutorial_${2}_${lang}.png"
+  done
+  pages="$work/$lang-pages"
+  mkdir -p "$pages"
+  printf '[Juego]\nIdioma="%s"\n' "$idiomas" >"$pages/kova.vrn"
+  for page in 0 1 2 3 4; do
+    : >"$work/taps"
+    for ((t = 0; t < page; t++)); do
+      printf '%d press 240 440\n%d release 240 440\n' $((5 + 4 * t)) $((6 + 4 * t)) >>"$work/taps"
+    done
+    "$build/orbelune" --headless --save-dir "$pages" --scene r_tutorial --frames 40 --input "$work/taps" \
+      --screenshot "$out/tutorial_page${page}_${lang}.png"
+  done
+done
+
 ls "$out"

@@ -14,6 +14,8 @@ inline constexpr int kBlocks = 25;         // blocks and flowers: just behind th
                                            // sink into it on their way to the core
 inline constexpr int kPlanet = 20;         // the planet
 inline constexpr int kPanels = 10;         // the shop screens' heading and row panels
+inline constexpr int kTutorialBlocks = 10;  // the tutorial's blocks: over the planet, so the
+                                            // demonstration shows each one reach the animal
 inline constexpr int kDefault = 0;         // the engine's depth for a kind that sets none
 inline constexpr int kButtons = -10;       // push buttons, over the stars and the ground
 inline constexpr int kLabels = -20;        // the buttons' labels and the menus' texts

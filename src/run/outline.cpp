@@ -2,6 +2,12 @@
 
 namespace orb::run {
 
+render::Color animal_outline(int planet_colour) {
+    constexpr render::Color kByColour[4] = {render::Color::hex(0x4C4CF6), render::Color::hex(0xEBED84),
+                                            render::Color::hex(0xED4652), render::Color::hex(0x525252)};
+    return planet_colour < 0 ? kByColour[3] : kByColour[planet_colour & 3];
+}
+
 void draw_outlined(engine::Painter& p, const assets::Sprite* s, double frame, double x, double y,
                    double xscale, double yscale, double angle, double alpha, render::Color colour,
                    bool turned) {

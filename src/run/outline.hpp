@@ -9,6 +9,10 @@ namespace orb::run {
 
 inline constexpr render::Color kWhite = render::Color::hex(0xFFFFFF);
 
+// The animals' outline by the planet's colour index (0 to 3); -1 (no planet) gives the
+// black planet's grey. The run's animal and the tutorial's share it.
+render::Color animal_outline(int planet_colour);
+
 // Draws the outline only while the entity is fully opaque, then the entity itself. The shift
 // is one art pixel of the sprite, so the outline is as chunky as the art it surrounds.
 // `turned`: the silhouettes take the entity's angle (blocks) or stay upright (animals).

@@ -13,6 +13,8 @@ inline constexpr int kJumpsPerFlight = 2;       // the jump and the double jump,
                                                 // until it lands
 inline constexpr double kFastDropGravity = 5;   // a swipe down stops the rise and pulls it down
                                                 // five times as hard
+inline constexpr double kShakeReach = 12;       // the view shakes up to 12 either way after a
+                                                // hard landing (a look: drawn from `fx`)
 
 // --- Blocks ---
 // The approach speed: -10 at 0 points, one faster for every 10 points, never faster than -20

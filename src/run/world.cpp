@@ -12,6 +12,14 @@ int planet_colour(Ctx& c) {
     return w ? w->colour() : -1;
 }
 
+int new_planet_colour(Ctx& c, int before) {
+    int next;
+    do {
+        next = static_cast<int>(c.rng.whole(0, 3));
+    } while (next == before);
+    return next;
+}
+
 void World::on_create(Ctx& c) {
     set_sprite("world");
     light_ = assets::use_sprite("world_luz");

@@ -25,4 +25,8 @@ private:
 // The planet's colour index in the current scene, or -1 when there is no planet.
 int planet_colour(Ctx& c);
 
+// A landing's new colour: a whole number from 0 to 3, drawn again until it differs from
+// `before`.
+int new_planet_colour(Ctx& c, int before);
+
 }  // namespace orb::run

@@ -24,7 +24,7 @@ struct SweepCase {
 const std::map<std::string, SweepCase> kScenes = {
     {"start", {{"idioma", "Men_"}, {"logo_splash"}}},
     {"idioma", {{"r_tutorial", "Men_"}, {"bandera1", "bandera2", "logoingame"}}},
-    {"r_tutorial", {{"Men_"}, {"bloque", "chulo", "destruir", "world"}}},
+    {"r_tutorial", {{"Men_"}, {"bloque", "chulo", "destruir", "dibujarp", "omnib", "sonido", "touch", "tutorial", "world"}}},
     {"config", {{"r_tutorial"}, {"enes", "fondo_textocolor", "logoingame", "music", "sonido", "tutostart"}}},
     {"select_personaje", {{"Men_", "r_inicio"}, {}}},
     {"grid_personaje", {{"Men_", "r_inicio"}, {"dibujarescogerpesonaje", "escogerpersonaje"}}},

@@ -19,18 +19,29 @@ void DibujarPixeles::on_create(Ctx&) {
     icon_ = assets::use_sprite("a_esquivar");
 }
 
-std::array<std::string, 4> DibujarPixeles::lineas(const Ctx& c) const {
-    const std::array<double, 4> counts{c.st.pazul, c.st.pamarillo, c.st.projo, c.st.pnegro};
+namespace {
+
+std::array<std::string, 4> panel_lines(const std::array<double, 4>& counts) {
     std::array<std::string, 4> out;
     for (std::size_t i = 0; i < 4; ++i) out[i] = "  " + whole_number(counts[i]);
     return out;
 }
 
+}  // namespace
+
+std::array<std::string, 4> DibujarPixeles::lineas(const Ctx& c) const {
+    return panel_lines({c.st.pazul, c.st.pamarillo, c.st.projo, c.st.pnegro});
+}
+
 void DibujarPixeles::on_draw(const Ctx& c, engine::Painter& p) const {
-    const auto lines = lineas(c);
+    draw_pixel_panel(p, icon_, {c.st.pazul, c.st.pamarillo, c.st.projo, c.st.pnegro});
+}
+
+void draw_pixel_panel(engine::Painter& p, const assets::Sprite* icon, const std::array<double, 4>& counts) {
+    const auto lines = panel_lines(counts);
     for (int i = 0; i < 4; ++i) {
         const double row = 50.0 * i;
-        p.sprite(icon_, i, 50, 50 + row, kIconScale, kIconScale);
+        p.sprite(icon, i, 50, 50 + row, kIconScale, kIconScale);
         p.text("fuente_3", 50, 20 + row, lines[static_cast<std::size_t>(i)], render::Align::Left,
                kTextWhite, 1);
     }

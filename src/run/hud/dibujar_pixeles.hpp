@@ -24,4 +24,7 @@ private:
     const assets::Sprite* icon_ = nullptr;
 };
 
+// The panel's drawing for any four counts, blue first (the tutorial shows its own).
+void draw_pixel_panel(engine::Painter& p, const assets::Sprite* icon, const std::array<double, 4>& counts);
+
 }  // namespace orb::run

@@ -14,17 +14,17 @@ namespace {
 
 constexpr render::Color kRim = render::Color::hex(0x10142A);
 
+}  // namespace
+
 // The planet can be as light as the yellow disc, so text on it gets a dark rim of one art
 // pixel on every side besides the face's own shadow.
-void rimmed_text(engine::Painter& p, std::string_view font, double x, double y, std::string_view s) {
+void draw_rimmed_text(engine::Painter& p, std::string_view font, double x, double y, std::string_view s) {
     const assets::FontRole* role = assets::use_font(font);
     const double u = role ? role->scale : 1;
     for (const auto& [dx, dy] : {std::pair{-u, 0.0}, {u, 0.0}, {0.0, -u}, {0.0, u}})
         p.text(font, x + dx, y + dy, s, render::Align::Center, kRim, 0.8);
     p.text(font, x, y, s, render::Align::Center, kTextWhite, 1);
 }
-
-}  // namespace
 
 void Texto::on_create(Ctx&) { depth = layer::kHud; }
 
@@ -54,8 +54,8 @@ void Texto::on_draw(const Ctx& c, engine::Painter& p) const {
     const double cx = w ? w->x : x;
     const double cy = w ? w->y : y;
     const Shown s = shown(c);
-    rimmed_text(p, s.fuente, cx, cy - s.arriba, s.linea);
-    if (!s.multiplicador.empty()) rimmed_text(p, "fuente_3", cx, cy + 50, s.multiplicador);
+    draw_rimmed_text(p, s.fuente, cx, cy - s.arriba, s.linea);
+    if (!s.multiplicador.empty()) draw_rimmed_text(p, "fuente_3", cx, cy + 50, s.multiplicador);
 }
 
 }  // namespace orb::run

@@ -26,4 +26,8 @@ public:
     void on_draw(const Ctx& c, engine::Painter& p) const override;
 };
 
+// A line centred at (x, y) with a dark rim, readable on every colour of the planet (the
+// tutorial writes its own score this way).
+void draw_rimmed_text(engine::Painter& p, std::string_view font, double x, double y, std::string_view s);
+
 }  // namespace orb::run

@@ -35,13 +35,6 @@ constexpr std::array<std::string_view, 9> kMenuParts{"leaderboards", "achievemen
                                                      "conf",         "login",        "salir",
                                                      "logoingame",   "touch",        "bloque_movible"};
 
-constexpr render::Color kOutline[4] = {render::Color::hex(0x4C4CF6), render::Color::hex(0xEBED84),
-                                       render::Color::hex(0xED4652), render::Color::hex(0x525252)};
-constexpr render::Color kNoPlanetOutline = render::Color::hex(0x525252);
-
-// The view's shake after a fast drop's landing, either way (a look: drawn from `fx`).
-constexpr double kShakeReach = 12;
-
 // The LAN client's slot that sends the planet's new colour when it fires.
 constexpr int kClientSendTimer = 1;
 
@@ -168,13 +161,7 @@ void Personaje::on_timer(Ctx& c, int n) {
             c.eng().view_y = 0;
             break;
         case kRecolourTimer:  // after a landing from the air: the planet takes a new colour
-            if (World* w = c.eng().first<World>()) {
-                int next;
-                do {
-                    next = static_cast<int>(c.rng.whole(0, 3));
-                } while (next == w->colour());
-                w->set_colour(next);
-            }
+            if (World* w = c.eng().first<World>()) w->set_colour(new_planet_colour(c, w->colour()));
             if (engine::Entity* client = c.eng().first("cliente")) client->timer[kClientSendTimer] = 1;
             break;
         case kBlinkTimer:
@@ -272,8 +259,7 @@ void Personaje::on_key(Ctx& c, engine::Key k) {
 
 void Personaje::on_draw(const Ctx& c, engine::Painter& p) const {
     const World* w = c.eng().first<World>();
-    const render::Color outline = w ? kOutline[w->colour() & 3] : kNoPlanetOutline;
-    draw_outlined(p, *this, outline, false);
+    draw_outlined(p, *this, animal_outline(w ? w->colour() : -1), false);
 }
 
 }  // namespace orb::run
