@@ -1,5 +1,6 @@
 // The table of every entity kind, by the name scene layouts and queries use. Each group
 // registers its kinds beside them; this only puts the groups together.
+#include "animals/kinds.hpp"
 #include "game/game.hpp"
 #include "menus/menu_kinds.hpp"
 #include "run/kinds.hpp"
@@ -18,6 +19,7 @@ engine::KindTable make_kind_table() {
     menus::add_menu_kinds(t);
     services::add_service_kinds(t);
     tutorial::add_tutorial_kinds(t);
+    animals::add_animal_kinds(t);
     return t;
 }
 

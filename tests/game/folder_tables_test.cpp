@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "animals/kinds.hpp"
 #include "menus/menu_kinds.hpp"
 #include "run/kinds.hpp"
 #include "services/kinds.hpp"
@@ -65,6 +66,7 @@ TEST(FolderTables, EveryRegisteredKindHasALineInItsFoldersTable) {
         {"services", services::add_service_kinds},
         {"tutorial", tutorial::add_tutorial_kinds},
         {"state", state::add_state_kinds},
+        {"animals", animals::add_animal_kinds},
     };
     for (const Group& g : groups) {
         const std::string readme = read_readme(g.folder);

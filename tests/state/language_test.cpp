@@ -9,6 +9,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "animals/texts.hpp"
 #include "menus/menu_fixture.hpp"
 #include "menus/texts.hpp"
 #include "run/blocks/a_esquivar.hpp"
@@ -58,6 +59,7 @@ struct Group {
 const Group kGroups[] = {
     {"menus", menus::texts::kAll},
     {"run", run::texts::kAll},
+    {"animals", animals::texts::kAll},
 };
 
 TEST(TextTables, EveryEntryHasBothLanguages) {
