@@ -14,7 +14,7 @@ namespace orb::animals {
 namespace {
 
 constexpr double kPortraitScale = 4;     // the walk art, four times its size
-constexpr double kNameTop = 96;          // the display name, centred at the top
+constexpr double kNameTop = 150;         // the display name, centred at the top
 constexpr double kConditionGap = 20;     // from the button's bottom to the condition text
 constexpr double kLockedLabelDrop = 4;   // the long Spanish "Bloqueado" sits a little lower
 constexpr double kIconGap = 4;           // from the price to the omniblock after it

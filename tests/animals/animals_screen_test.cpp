@@ -57,7 +57,7 @@ TEST_P(ViewerTexts, ConditionAndLabelInTheScreensLanguage) {
     // condition under it.
     const engine::Entity& b = run.button();
     const auto box = *b.bbox();
-    EXPECT_TRUE(run.shows("fuente2", 240, 96, animals::animal(k.animal).name)) << "name";
+    EXPECT_TRUE(run.shows("fuente2", 240, 150, animals::animal(k.animal).name)) << "name";
     EXPECT_TRUE(run.shows("fuente_3", b.x, box.bottom + 20, k.condition)) << "condition";
     const bool low = std::string(k.label) == "Bloqueado";
     bool label_shown = false;
