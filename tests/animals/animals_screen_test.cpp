@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "animals/animals_fixture.hpp"
 #include "animals/catalogue.hpp"
@@ -464,6 +465,69 @@ TEST(DamagedBalance, UnreadableFlagsAndBalanceNeverBuyOrUnlock) {
             EXPECT_EQ(run.calls("unlock"), 0);
         }
         EXPECT_GE(run.st().pomni, std::min(0.0, k.balance));
+    }
+}
+
+// --- Layout --------------------------------------------------------------------------------
+
+struct Rect {
+    const char* what;
+    double left, top, right, bottom;
+    bool overlaps(const Rect& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+std::ostream& operator<<(std::ostream& o, const Rect& r) {
+    return o << r.what << " [" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "]";
+}
+
+Rect text_rect(const char* what, std::string_view font, double x, double top, const std::string& text) {
+    const render::TextSize size = render::Canvas::measure_text(font, text);
+    return {what, x - size.width / 2.0, top, x + size.width / 2.0, top + size.height};
+}
+
+Rect box_rect(const char* what, const engine::Entity& e) {
+    const auto b = *e.bbox();
+    return {what, b.left, b.top, b.right, b.bottom};
+}
+
+TEST(Layout, NothingOverlapsForAnyAnimalInEitherLanguage) {
+    // Room kept free at the bottom centre for the way to the animal grid.
+    const Rect grid_way{"grid way", 140, 695, 340, 765};
+    // The label's room on the button: between the two small pictures at its ends.
+    constexpr double kLabelRoom = 120;
+    for (const int idiomas : {1, 2}) {
+        AnimalsSave save;
+        save.idiomas = idiomas;
+        save.partidas = 99999;  // the longest count there is
+        save.omni = 999999;
+        save.unlocked = {animals::kSecretAnimal};
+        AnimalsRun run(save);
+        for (int n = 1; n <= animals::kAnimalCount; ++n) {
+            SCOPED_TRACE("animal " + std::to_string(run.shown()) + ", idiomas " + std::to_string(idiomas));
+            ASSERT_EQ(run.shown(), n);
+            const animals::DrawAnimals& v = run.viewer();
+            const engine::Entity& b = run.button();
+            const double art = 16 * 3 * 4;  // the walk art's frame, four times its size
+            std::vector<Rect> rects{
+                {"portrait", v.x - art / 2, v.y - art / 2, v.x + art / 2, v.y + art / 2},
+                text_rect("name", "fuente2", 240, 150, std::string(animals::animal(n).name)),
+                box_rect("button", b),
+                box_rect("previous arrow", run.the("previous_animal")),
+                box_rect("next arrow", run.the("next_animal")),
+                text_rect("condition", "fuente_3", b.x, b.bbox()->bottom + 20, v.condicion),
+                grid_way,
+            };
+            if (animals::price(n)) rects.push_back({"balance", 300, 10, 480, 42});
+            for (std::size_t i = 0; i < rects.size(); ++i) {
+                EXPECT_GE(rects[i].left, 0) << rects[i];
+                EXPECT_LE(rects[i].right, 480) << rects[i];
+                for (std::size_t j = i + 1; j < rects.size(); ++j)
+                    EXPECT_FALSE(rects[i].overlaps(rects[j])) << rects[i] << " and " << rects[j];
+            }
+            const std::string_view label_font = v.etiqueta_baja ? "fuente_3" : "fuente2";
+            EXPECT_LE(render::Canvas::measure_text(label_font, v.etiqueta).width, kLabelRoom) << v.etiqueta;
+            run.tap_on("next_animal");
+        }
     }
 }
 
