@@ -1,5 +1,6 @@
 #include "animals/draw_animals.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -25,6 +26,12 @@ constexpr double kBalanceIconScale = 0.4;
 // The viewer's frame counts on without wrapping; this keeps it small and every animation's
 // loop whole (a multiple of every frame count there is).
 constexpr double kFrameLoop = 5040;
+// The portrait follows a sideways drag up to this far, and a browsed animal starts this far
+// off to its side and eases in, keeping this much of the way left every frame. Never so far
+// that the portrait covers an arrow.
+constexpr double kDragShown = 56;
+constexpr double kSlideFrom = 56;
+constexpr double kSlideKeep = 0.6;
 
 const render::Color kWhite = render::Color::hex(0xFFFFFF);
 const render::Color kSilhouette = render::Color::hex(0x000000);
@@ -93,6 +100,15 @@ void DrawAnimals::on_create(Ctx& c) {
 void DrawAnimals::on_step(Ctx& c) {
     update(c);
     fotograma = std::fmod(fotograma + frame_speed, kFrameLoop);
+    const engine::Engine& eng = c.eng();
+    const double dx = eng.pointer_x() - press_x_;
+    const double dy = eng.pointer_y() - press_y_;
+    if (touching_ && eng.pointer_down() && std::abs(dx) >= kSwipeSlant * std::abs(dy)) {
+        desplazamiento = std::clamp(dx, -kDragShown, kDragShown);
+    } else {
+        desplazamiento *= kSlideKeep;
+        if (std::abs(desplazamiento) < 1) desplazamiento = 0;
+    }
 }
 
 void DrawAnimals::update(Ctx& c) {
@@ -119,6 +135,8 @@ void DrawAnimals::update(Ctx& c) {
 void DrawAnimals::browse(Ctx& c, int step) {
     index = browsed(index, step, is_unlocked(c, kSecretAnimal));
     update(c);
+    // The next animal comes in from the right, the previous one from the left.
+    desplazamiento = step > 0 ? kSlideFrom : -kSlideFrom;
 }
 
 bool DrawAnimals::is_swipe(double px, double py) const {
@@ -144,13 +162,14 @@ void DrawAnimals::on_draw(const Ctx& c, engine::Painter& p) const {
     const state::GameState& s = c.st;
     const engine::Engine& eng = c.eng();
     const double frame_shown = std::floor(fotograma);
+    const double px = x + desplazamiento;
     if (desbloqueado) {
-        p.sprite(sprite, frame_shown, x, y, kPortraitScale, kPortraitScale);
+        p.sprite(sprite, frame_shown, px, y, kPortraitScale, kPortraitScale);
     } else {
         const double rim = sprite ? sprite->scale : 3;
         for (const auto& [ox, oy] : {std::pair{-rim, 0.0}, {rim, 0.0}, {0.0, -rim}, {0.0, rim}})
-            p.silhouette(sprite, frame_shown, x + ox, y + oy, kSilhouetteRim, kPortraitScale, kPortraitScale);
-        p.silhouette(sprite, frame_shown, x, y, kSilhouette, kPortraitScale, kPortraitScale);
+            p.silhouette(sprite, frame_shown, px + ox, y + oy, kSilhouetteRim, kPortraitScale, kPortraitScale);
+        p.silhouette(sprite, frame_shown, px, y, kSilhouette, kPortraitScale, kPortraitScale);
     }
 
     const double middle = eng.view_x + engine::Engine::kViewWidth / 2;

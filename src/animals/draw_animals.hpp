@@ -30,6 +30,9 @@ public:
     std::string etiqueta;       // the button's label
     bool etiqueta_baja = false; // the label is the long Spanish "Bloqueado", set smaller and lower
     double fotograma = 0;       // the viewer's own animation frame, never wrapped
+    // How far the portrait is drawn off its place: it follows a finger dragging sideways,
+    // and a new animal slides in from the side it is browsed from. Only the looks.
+    double desplazamiento = 0;
 
     // Moves to the next (+1) or previous (-1) animal; the secret animal is in the round only
     // once it is unlocked.

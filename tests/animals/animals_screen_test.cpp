@@ -299,6 +299,26 @@ TEST(Swiping, ASwipeThatStartsOnTheButtonBrowsesAndNeverBuys) {
     EXPECT_EQ(run.calls("unlock"), 0);
 }
 
+TEST(Swiping, ThePortraitFollowsTheFingerAndSettles) {
+    AnimalsRun run(AnimalsSave{});
+    run.press(240, 340);
+    run.step();
+    run.move(210, 345);
+    run.step();
+    EXPECT_EQ(run.viewer().desplazamiento, -30) << "it follows a sideways drag";
+    run.move(100, 345);
+    run.step();
+    EXPECT_LT(run.viewer().desplazamiento, -30);
+    EXPECT_GT(run.viewer().desplazamiento, -60) << "but never far enough to cover an arrow";
+    run.release(100, 345);
+    run.step();
+    EXPECT_EQ(run.shown(), 2);
+    EXPECT_GT(run.viewer().desplazamiento, 0) << "the next animal comes in from the right";
+    run.step(30);
+    EXPECT_EQ(run.viewer().desplazamiento, 0);
+    EXPECT_EQ(run.viewer().x, 240) << "only the picture moved";
+}
+
 TEST(Swiping, ATapOnTheAnimalChoosesNothing) {
     AnimalsRun run(AnimalsSave{});
     run.tap(240, 340);
