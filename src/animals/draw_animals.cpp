@@ -77,6 +77,7 @@ int browsed(int index, int step, bool secret_unlocked) {
 
 void DrawAnimals::on_create(Ctx& c) {
     depth = layer::kLabels;
+    place_.place(*this);
     state::GameState& s = c.st;
     bool secret_unlocked = false;
     {
@@ -98,6 +99,7 @@ void DrawAnimals::on_create(Ctx& c) {
 }
 
 void DrawAnimals::on_step(Ctx& c) {
+    place_.keep(*this, c.eng());
     update(c);
     fotograma = std::fmod(fotograma + frame_speed, kFrameLoop);
     const engine::Engine& eng = c.eng();
@@ -115,8 +117,8 @@ void DrawAnimals::update(Ctx& c) {
     const state::GameState& s = c.st;
     desbloqueado = is_unlocked(c, index);
     const Animal& a = animal(index);
-    // The engine does not animate the viewer: `fotograma` is its frame, and the omniblock
-    // after a price runs at half of it.
+    // The portrait is drawn at `fotograma`, which counts on at this speed without wrapping
+    // at the art's frame count, so the omniblock after a price can run at half of it.
     frame_speed = a.frame_speed;
     sprite = art(index, Role::Walk);
     condicion = condition_text(s, a, desbloqueado);

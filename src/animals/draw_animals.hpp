@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "animals/in_view.hpp"
 #include "platform/engine/entity.hpp"
 
 namespace orb::animals {
@@ -29,7 +30,7 @@ public:
     std::string condicion;      // how it is unlocked, in the screen's language
     std::string etiqueta;       // the button's label
     bool etiqueta_baja = false; // the label is the long Spanish "Bloqueado", set smaller and lower
-    double fotograma = 0;       // the viewer's own animation frame, never wrapped
+    double fotograma = 0;       // the viewer's own animation frame, not wrapped at the art's
     // How far the portrait is drawn off its place: it follows a finger dragging sideways,
     // and a new animal slides in from the side it is browsed from. Only the looks.
     double desplazamiento = 0;
@@ -50,6 +51,7 @@ public:
 private:
     void update(Ctx& c);
 
+    InView place_;
     bool touching_ = false;
     double press_x_ = 0, press_y_ = 0;
 };

@@ -374,6 +374,26 @@ TEST(Choosing, AfterAGameOverIntoANewRun) {
     EXPECT_EQ(run.eng().first("personaje")->sprite, animals::art(2, animals::Role::Walk));
 }
 
+TEST(Choosing, WithTheViewScrolledTheScreenStillStandsOnIt) {
+    // The scene's set-up puts the view at the grid's remembered scroll.
+    AnimalsSave save;
+    save.unlocked = {2};
+    testing::AnimalsRun run(save, "Men_");
+    run.st().posicion = 400;
+    run.tap_on("goto_shop");
+    run.step();
+    ASSERT_EQ(run.scene(), "select_personaje");
+    ASSERT_EQ(run.eng().view_y, 400);
+    EXPECT_EQ(run.button().y, 530 + 400);
+    EXPECT_TRUE(run.shows("fuente2", 240, 400 + 150, "Foxy"));
+    run.tap_on("next_animal");
+    EXPECT_EQ(run.shown(), 2);
+    run.tap_on("boton_seleccionarpersonaje");
+    run.step();
+    EXPECT_EQ(run.scene(), "Men_");
+    EXPECT_EQ(run.st().personaje, 2);
+}
+
 TEST(Choosing, ALockedAnimalCannotBeChosen) {
     AnimalsSave save;
     save.personaje = "12";
