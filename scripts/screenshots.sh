@@ -143,4 +143,28 @@ for lang in es en; do
   done
 done
 
+
+# The animals screen in both languages: an unlocked animal, a locked one (its silhouette),
+# one for sale with enough omniblocks and one with too few; then the contact sheet of all
+# 39 animals as the screen shows them, from the test that checks them.
+b64() { printf '%s' "$1" | base64; }
+for lang in es en; do
+  if [ "$lang" = es ]; then idiomas=1; else idiomas=2; fi
+  # name, animal, games played, omniblocks, unlock flag lines ("-": none)
+  while read -r name animal games omni flags; do
+    [ "$flags" = - ] && flags=
+    save="$work/$lang-animals-$name"
+    mkdir -p "$save"
+    printf '[Juego]\nIdioma="%s"\nTutorial="1"\n[kova]\npersonaje="%s"\ntp="%s"\n[pixeles]\nomni="%s"\n[desbloqueado]\n%b' \
+      "$idiomas" "$(b64 "$animal")" "$(b64 "$games")" "$(b64 "$omni")" "$flags" >"$save/kova.vrn"
+    "$build/orbelune" --headless --save-dir "$save" --scene select_personaje --frames "$frames" \
+      --screenshot "$out/select_personaje_${name}_${lang}.png"
+  done <<'CASES'
+unlocked 3 57 0 3="1"\n
+locked 2 7 0 -
+forsale 30 200 200 -
+poor 30 200 100 -
+CASES
+done
+ORB_SCREENSHOT_DIR="$PWD/$out" "$build/orbelune_tests" --gtest_filter='ContactSheet.*' >/dev/null
 ls "$out"

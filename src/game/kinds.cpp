@@ -1,6 +1,7 @@
 // The table of every entity kind, by the name scene layouts and queries use. Each group
 // registers its kinds beside them; this only puts the groups together.
 #include "animals/grid_kinds.hpp"
+#include "animals/kinds.hpp"
 #include "game/game.hpp"
 #include "menus/menu_kinds.hpp"
 #include "powers/kinds.hpp"
@@ -24,6 +25,7 @@ engine::KindTable make_kind_table() {
     services::add_service_kinds(t);
     tutorial::add_tutorial_kinds(t);
     animals::add_animal_grid_kinds(t);
+    animals::add_animal_kinds(t);
     return t;
 }
 

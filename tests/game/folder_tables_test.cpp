@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "animals/grid_kinds.hpp"
+#include "animals/kinds.hpp"
 #include "menus/menu_kinds.hpp"
 #include "powers/kinds.hpp"
 #include "powers/shop_kinds.hpp"
@@ -73,7 +74,10 @@ TEST(FolderTables, EveryRegisteredKindHasALineInItsFoldersTable) {
         {"services", services::add_service_kinds},
         {"tutorial", tutorial::add_tutorial_kinds},
         {"state", state::add_state_kinds},
-        {"animals", animals::add_animal_grid_kinds},
+        {"animals", [](engine::KindTable& t) {
+             animals::add_animal_kinds(t);
+             animals::add_animal_grid_kinds(t);
+         }},
     };
     for (const Group& g : groups) {
         const std::string readme = read_readme(g.folder);

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "animals/grid_texts.hpp"
+#include "animals/texts.hpp"
 #include "menus/menu_fixture.hpp"
 #include "menus/texts.hpp"
 #include "run/blocks/a_esquivar.hpp"
@@ -60,6 +61,7 @@ const Group kGroups[] = {
     {"menus", menus::texts::kAll},
     {"run", run::texts::kAll},
     {"animal grid", animals::grid_texts::kAll},
+    {"animals", animals::texts::kAll},
 };
 
 TEST(TextTables, EveryEntryHasBothLanguages) {
