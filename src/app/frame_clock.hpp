@@ -11,8 +11,11 @@
 // one) is the phase also pulled, a little at a time, back to the centre: it forgets where
 // the first, jittered refresh happened to fall, and locks to a display a hair off 60 Hz
 // (59.94). Elsewhere nothing is pulled, so every rate keeps 60 game frames per second.
-// After a stall at most kMaxBurst frames are taken and the rest of the backlog is dropped,
-// and reset() (window or page hidden) forgets all time, so a game never races to catch up.
+// A hitch (a slow refresh or two) is caught up, at most kMaxBurst frames at once, the rest of
+// its backlog dropped. A gap of more than kStallMs is the display stopping, not a hitch (a
+// minimised window, whose browser still runs a throttled refresh now and then): nothing of
+// it is played, as after reset() (window or page hidden), so a game never races to catch up
+// nor creeps on while nobody sees it.
 #pragma once
 
 #include <algorithm>
@@ -24,6 +27,7 @@ class FrameClock {
 public:
     static constexpr double kFrameMs = 1000.0 / 60.0;
     static constexpr int kMaxBurst = 4;
+    static constexpr double kStallMs = 250;
     // Single steps in a row before the phase is pulled: more than any other rate's run of
     // single steps (72 Hz has five), so only a 60 Hz display is pulled.
     static constexpr int kLockRun = 30;
@@ -44,6 +48,11 @@ public:
         }
         const double dt = std::max(0.0, now_ms - last_);
         last_ = now_ms;
+        if (dt > kStallMs) {
+            acc_ = 0;
+            run_ = 0;
+            return 0;
+        }
         acc_ = std::min(acc_ + dt, kMaxBurst * kFrameMs);
         const int frames = std::clamp(static_cast<int>(std::floor(acc_ / kFrameMs + 0.5)), 0, kMaxBurst);
         acc_ -= frames * kFrameMs;

@@ -134,16 +134,34 @@ TEST(FrameClock, JitterNeverChangesThePaceOfOtherRates) {
     }
 }
 
-TEST(FrameClock, AStallIsCaughtUpByAFewFramesAndTheRestOfItsBacklogIsDropped) {
+TEST(FrameClock, AHitchIsCaughtUpByAFewFramesAndTheRestOfItsBacklogIsDropped) {
     FrameClock clock;
     double t = 0;
     clock.advance(t);
     refreshes(clock, t, 60, FrameClock::kFrameMs);
-    // Half a second without a refresh (a dragged window, a slow disk) owes 30 frames.
-    t += 500;
+    // A 50 ms refresh (three frames' time) is caught up at once.
+    t += 50;
+    EXPECT_EQ(clock.advance(t), 3);
+    // 200 ms (a dragged window, a slow disk) owes 12 frames: a few are played, the rest dropped.
+    t += 200;
     EXPECT_EQ(clock.advance(t), FrameClock::kMaxBurst);
-    // The next refreshes are at the normal pace again: nothing of the stall is left over.
+    // The next refreshes are at the normal pace again: nothing of the hitch is left over.
     EXPECT_EQ(refreshes(clock, t, 30, FrameClock::kFrameMs), std::vector<int>(30, 1));
+}
+
+TEST(FrameClock, ADisplayThatStopsPlaysNothingOfTheGap) {
+    FrameClock clock;
+    double t = 0;
+    clock.advance(t);
+    refreshes(clock, t, 60, FrameClock::kFrameMs);
+    // Minimised, a browser still refreshes now and then: each gap plays nothing.
+    int played = 0;
+    for (int i = 0; i < 8; ++i) {
+        t += 260 + 100 * (i % 3);
+        played += clock.advance(t);
+    }
+    EXPECT_EQ(played, 0);
+    EXPECT_EQ(refreshes(clock, t, 3, FrameClock::kFrameMs), (std::vector<int>{1, 1, 1}));
 }
 
 TEST(FrameClock, AfterAResetTheTimeAwayIsNeverPlayed) {

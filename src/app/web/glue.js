@@ -42,10 +42,10 @@ var OrbGlue = (function () {
     var turned = false;          // a phone held sideways
     var storageSaid = 0;
 
-    // Whether an event belongs to the page's own controls rather than to the game.
+    // Whether an event belongs to the page's own controls (its buttons: back, retry, the
+    // recording's download) rather than to the game.
     function onControl(e) {
-        return (recordControl !== null && e.target === recordControl) ||
-               (backControl !== null && e.target === backControl);
+        return !!(e.target && e.target.closest && e.target.closest('button'));
     }
 
     function byId(id) { return document.getElementById(id); }
@@ -409,6 +409,7 @@ var OrbGlue = (function () {
             paused: function () { return _orb_paused() === 1; },
             release: function () { return UTF8ToString(_orb_release()); },
             storageTrouble: function () { return storageSaid; },
+            save: function () { return UTF8ToString(_orb_save()); },
             zoom: function () { return zoom; },
         };
     }
@@ -441,10 +442,14 @@ var OrbGlue = (function () {
     var stamp = '';
     try { stamp = new URL(document.currentScript.src).search; } catch (err) { /* unstamped */ }
     Module['locateFile'] = function (file) { return file + stamp; };
-    Module['onAbort'] = function (what) { failed('The game could not start (' + what + ').'); };
+    Module['onAbort'] = function (what) {
+        failed(/fetch/.test(String(what)) ? 'fetch' : 'start', String(what));
+    };
 
-    function failed(why) {
-        if (typeof window.orbFailed === 'function') window.orbFailed(why);
+    // The page's message for a start that failed: 'fetch' (a file did not arrive), 'start'
+    // (it arrived and would not run) or 'mixed' (files of two builds); `detail` says more.
+    function failed(kind, detail) {
+        if (typeof window.orbFailed === 'function') window.orbFailed(kind, detail);
     }
 
     return {
@@ -469,7 +474,7 @@ var OrbGlue = (function () {
             var release = UTF8ToString(_orb_release());
             if (release !== RELEASE) {
                 // Never run a mixed pair: the player would see a broken game.
-                failed('The game\'s files come from two different versions (' + RELEASE + ', ' + release + ').');
+                failed('mixed', 'script ' + RELEASE + ', module ' + release);
                 return;
             }
             ready = true;

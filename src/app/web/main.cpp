@@ -303,6 +303,13 @@ EMSCRIPTEN_KEEPALIVE void orb_audio_ready() {
 
 // --- Test hooks: they read, or move the frame limit; the game runs the same either way ---
 
+// The save's text as the game reads it back (from memory, once storage has failed).
+EMSCRIPTEN_KEEPALIVE const char* orb_save() {
+    if (!g_app) return "";
+    g_app->scratch = g_app->storage.read().value_or(std::string());
+    return g_app->scratch.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE int orb_paused() { return g_app && g_app->paused ? 1 : 0; }
 
 // The release this page was built as, compiled in: the page checks it against its script's.
