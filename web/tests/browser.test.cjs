@@ -520,12 +520,14 @@ describe('frame timing', () => {
     await page.waitForFunction(() => orb.frame() >= 20);
     const cdp = await context.newCDPSession(page);
     const { windowId } = await cdp.send('Browser.getWindowForTarget');
-    const f0 = await frame(page);
     await cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'minimized' } });
-    await sleep(2000);
+    // The browser takes a moment to slow a minimised window's refresh (to once a second);
+    // from then on each refresh would owe a second of frames.
+    await sleep(500);
+    const f0 = await frame(page);
+    await sleep(2500);
     const f1 = await frame(page);
-    // Two seconds minimised are 120 frames if the game kept stepping.
-    assert.ok(f1 - f0 <= 3, `minimised, the game went from frame ${f0} to ${f1}`);
+    assert.ok(f1 - f0 <= 1, `minimised, the game went from frame ${f0} to ${f1}`);
     await cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'normal' } });
     await twoRefreshes(page);
     const f2 = await frame(page);
