@@ -43,6 +43,7 @@ public:
     // Drawing without the camera's shake (the player prefers reduced motion). Only the
     // picture changes: the game's rules and random draws stay the same, so replays match.
     void set_reduced_motion(bool on) { reduced_motion_ = on; }
+    bool reduced_motion() const { return reduced_motion_; }
 
     Ctx& ctx() { return *ctx_; }
     engine::Engine& engine() { return *engine_; }

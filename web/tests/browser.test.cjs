@@ -931,6 +931,16 @@ describe('the page for everyone', () => {
     const name = await page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
     assert.ok(name && /Orbelune/.test(name), `the canvas is named: ${name}`);
     assert.equal(await page.evaluate(() => document.getElementById('screen').getAttribute('role')), 'img');
+    assert.equal(await page.evaluate(() => orb.stillView()), false, 'the view shakes by default');
+    // The player turns on reduced motion while the page is open: the shake stops at once.
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    await page.waitForFunction(() => orb.stillView());
+    await done(context, page);
+  });
+
+  it('a player who prefers reduced motion gets a still view from the start', async () => {
+    const { context, page } = await open('?seed=5&frames=5', { device: { ...PHONE, reducedMotion: 'reduce' } });
+    assert.equal(await page.evaluate(() => orb.stillView()), true);
     await done(context, page);
   });
 });

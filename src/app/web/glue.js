@@ -410,6 +410,7 @@ var OrbGlue = (function () {
             release: function () { return UTF8ToString(_orb_release()); },
             storageTrouble: function () { return storageSaid; },
             save: function () { return UTF8ToString(_orb_save()); },
+            stillView: function () { return _orb_still_view() === 1; },
             zoom: function () { return zoom; },
         };
     }

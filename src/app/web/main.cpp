@@ -310,6 +310,8 @@ EMSCRIPTEN_KEEPALIVE const char* orb_save() {
     return g_app->scratch.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE int orb_still_view() { return g_app && g_app->game->reduced_motion() ? 1 : 0; }
+
 EMSCRIPTEN_KEEPALIVE int orb_paused() { return g_app && g_app->paused ? 1 : 0; }
 
 // The release this page was built as, compiled in: the page checks it against its script's.
