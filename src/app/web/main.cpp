@@ -8,6 +8,12 @@
 // desktop's too), exactly like the other frontends call Game::frame, so a page with a fixed
 // seed draws what the headless runner draws. The test hooks' state is the runner's JSON.
 //
+// A run the player left (the page hidden, blurred or turned sideways) is paused when they
+// come back: no game frame runs until the page says the player continues (orb_continue),
+// so the time away changes neither the run, its replay nor the save. The page learns the
+// game's language and background colour from here, for its `lang` and its bars, and tells
+// the game whether the player prefers reduced motion.
+//
 // Page address options (the headless runner's, for tests and replays):
 //   ?seed=N     the game's seed; with it every scene visit repeats exactly
 //   ?frames=N   stop stepping once frame N is drawn (0: draw the start without stepping)
