@@ -5,6 +5,7 @@
 #   scripts/web.sh                 build, then serve on port 8080 (Ctrl+C stops)
 #   scripts/web.sh --port N        serve on another port
 #   scripts/web.sh --build-only    build only, and say where the page is
+#   scripts/web.sh --release NAME  the release name compiled into the page (default 1)
 #
 # The page lands in build-web/web/ (or OUT/web with --out OUT). The build needs two native
 # tools (the asset compiler and the icon painter); they are built in build-web-tools/ unless
@@ -15,17 +16,18 @@ src=$(pwd)
 
 out=$src/build-web
 tools=$src/build-web-tools
-assetc="" icons="" port=8080 serve=1
+assetc="" icons="" port=8080 serve=1 release=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-only) serve=0; shift ;;
-    --port|--out|--assetc|--icons)
+    --port|--out|--assetc|--icons|--release)
       [ $# -ge 2 ] || { echo "web.sh: $1 needs a value" >&2; exit 2; }
       case "$1" in
         --port) port=$2 ;; --out) out=$2 ;; --assetc) assetc=$2 ;; --icons) icons=$2 ;;
+        --release) release=$2 ;;
       esac
       shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -64,7 +66,7 @@ fi
 echo "== Web build in $out"
 mkdir -p "$out" && : >"$out/web.sh.log"
 quietly "$out/web.sh.log" emcmake cmake -S "$src" -B "$out" -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DORB_ASSETC="$assetc" -DORB_WEB_ICON_TOOL="$icons"
+  -DORB_ASSETC="$assetc" -DORB_WEB_ICON_TOOL="$icons" -DORB_WEB_RELEASE="$release"
 quietly "$out/web.sh.log" cmake --build "$out" -j"$jobs"
 
 page=$out/web

@@ -5,7 +5,9 @@
 //
 //   node web/serve.cjs [--root DIR] [--host ADDR] [--port N]
 //
-// Used as a module by the browser tests: require('./serve.cjs').serve({root, host, port}).
+// Used as a module by the browser tests: require('./serve.cjs').serve({root, host, port}),
+// which can also answer like a caching host (cacheControl: 'max-age=600'), keep a log of the
+// files it sent (log: []) and switch to another build's folder (server.setRoot(dir)).
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -23,8 +25,8 @@ const TYPES = {
   '.ico': 'image/x-icon',
 };
 
-function serve({ root, host = '127.0.0.1', port = 8080 }) {
-  const base = path.resolve(root);
+function serve({ root, host = '127.0.0.1', port = 8080, cacheControl = 'no-cache', log = null }) {
+  let base = path.resolve(root);
   const gzipped = new Map();  // path -> { mtimeMs, body }
   const server = http.createServer((req, res) => {
     let rel;
@@ -47,7 +49,7 @@ function serve({ root, host = '127.0.0.1', port = 8080 }) {
       }
       const headers = {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-cache',
+        'Cache-Control': cacheControl,
         'X-Content-Type-Options': 'nosniff',
       };
       let body = fs.readFileSync(file);
@@ -62,10 +64,12 @@ function serve({ root, host = '127.0.0.1', port = 8080 }) {
         headers['Vary'] = 'Accept-Encoding';
       }
       headers['Content-Length'] = body.length;
+      if (log) log.push({ path: rel, query: new URL(req.url, 'http://x').search, bytes: body.length });
       res.writeHead(200, headers);
       res.end(req.method === 'HEAD' ? undefined : body);
     });
   });
+  server.setRoot = (dir) => { base = path.resolve(dir); };
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, host, () => resolve(server));

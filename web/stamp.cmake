@@ -1,8 +1,12 @@
-# Writes the service worker into the web folder DIR with a digest of the page's files in its
-# cache name, so every build that changes them replaces the copy kept on players' devices.
-#   cmake -DDIR=<web folder> -DSW=<web/sw.js> -P stamp.cmake
+# Stamps the page in the web folder DIR with a digest of its files: the service worker's
+# cache name, and the names by which the page asks for its script, module, manifest and
+# icons (`orbelune.js?v=<digest>`). A new build thus has new names for everything it
+# changes, which no browser or proxy cache can answer with an older copy, and the page's
+# script and module always come from the same build.
+#   cmake -DDIR=<web folder> -DSW=<web/sw.js> [-DRELEASE=<name>] -P stamp.cmake
 set(digests "")
-foreach(f index.html manifest.webmanifest orbelune.js orbelune.wasm icon-192.png icon-512.png)
+foreach(f index.html manifest.webmanifest orbelune.js orbelune.wasm icon-192.png icon-512.png
+          icon-maskable-512.png)
   if(NOT EXISTS ${DIR}/${f})
     message(FATAL_ERROR "stamp.cmake: ${DIR}/${f} is missing")
   endif()
@@ -11,4 +15,10 @@ foreach(f index.html manifest.webmanifest orbelune.js orbelune.wasm icon-192.png
 endforeach()
 string(SHA256 id "${digests}")
 string(SUBSTRING "${id}" 0 16 ORB_BUILD_ID)
+set(ORB_WEB_RELEASE "${RELEASE}")
 configure_file(${SW} ${DIR}/sw.js @ONLY)
+foreach(f index.html manifest.webmanifest)
+  file(READ ${DIR}/${f} text)
+  string(CONFIGURE "${text}" text @ONLY)
+  file(WRITE ${DIR}/${f} "${text}")
+endforeach()

@@ -2,23 +2,39 @@
 // 1/60 s game frames, whatever the display's rate (60, 90, 120, 144 Hz or a throttled 30).
 // The desktop and the web frontend both step the game from it.
 //
-// Time accumulates and a frame is taken for every 1/60 s of it. A refresh that arrives a
-// little early still takes its frame (the slack), so a 60 Hz display with vsync jitter steps
-// exactly one frame per refresh instead of alternating zero and two; the slack only moves
-// the phase, never the rate. After a stall at most kMaxBurst frames are taken and the rest of
-// the backlog is dropped, and reset() (window or page hidden) forgets all time, so a game
-// never races to catch up.
+// Time accumulates, and each refresh takes the whole number of frames *nearest* to what has
+// accumulated, so what is left over (the phase: how far the refreshes sit from the game's
+// frame boundaries) stays within half a frame either way. A 60 Hz display whose timestamps
+// jitter by a few milliseconds then lands well inside that half frame and steps exactly one
+// frame per refresh, instead of alternating zero and two when a refresh falls near a
+// boundary. Only on a display that keeps stepping exactly one frame per refresh (a 60 Hz
+// one) is the phase also pulled, a little at a time, back to the centre: it forgets where
+// the first, jittered refresh happened to fall, and locks to a display a hair off 60 Hz
+// (59.94). Elsewhere nothing is pulled, so every rate keeps 60 game frames per second.
+// A hitch (a slow refresh or two) is caught up, at most kMaxBurst frames at once, the rest of
+// its backlog dropped. A gap of more than kStallMs is the display stopping, not a hitch (a
+// minimised window, whose browser still runs a throttled refresh now and then): nothing of
+// it is played, as after reset() (window or page hidden), so a game never races to catch up
+// nor creeps on while nobody sees it.
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 namespace orb::app {
 
 class FrameClock {
 public:
     static constexpr double kFrameMs = 1000.0 / 60.0;
-    static constexpr double kSlackMs = 2.0;
     static constexpr int kMaxBurst = 4;
+    static constexpr double kStallMs = 250;
+    // Single steps in a row before the phase is pulled: more than any other rate's run of
+    // single steps (72 Hz has five), so only a 60 Hz display is pulled.
+    static constexpr int kLockRun = 30;
+    // The pull: a share of the phase per refresh, at most kMaxPullMs, which also bounds how
+    // far from 60 Hz a display can be and still be held (0.2%, 59.88 to 60.12 Hz).
+    static constexpr double kPull = 0.05;
+    static constexpr double kMaxPullMs = 0.035;
 
     // How many game frames to step for a refresh at `now_ms`. The first refresh after
     // construction or reset() only sets the starting point.
@@ -26,28 +42,35 @@ public:
         if (!started_) {
             started_ = true;
             last_ = now_ms;
+            acc_ = 0;
+            run_ = 0;
             return 0;
         }
         const double dt = std::max(0.0, now_ms - last_);
         last_ = now_ms;
-        acc_ = std::min(acc_ + dt, kMaxBurst * kFrameMs);
-        int frames = 0;
-        while (frames < kMaxBurst && acc_ >= kFrameMs - kSlackMs) {
-            acc_ -= kFrameMs;
-            ++frames;
+        if (dt > kStallMs) {
+            acc_ = 0;
+            run_ = 0;
+            return 0;
         }
+        acc_ = std::min(acc_ + dt, kMaxBurst * kFrameMs);
+        const int frames = std::clamp(static_cast<int>(std::floor(acc_ / kFrameMs + 0.5)), 0, kMaxBurst);
+        acc_ -= frames * kFrameMs;
+        run_ = frames == 1 ? run_ + 1 : 0;
+        if (run_ >= kLockRun) acc_ -= std::clamp(acc_ * kPull, -kMaxPullMs, kMaxPullMs);
         return frames;
     }
 
-    void reset() {
-        started_ = false;
-        acc_ = 0;
-    }
+    void reset() { started_ = false; }
+
+    // Where the refreshes sit from the frame boundaries, in ms (within half a frame).
+    double phase_ms() const { return acc_; }
 
 private:
     bool started_ = false;
     double last_ = 0;
     double acc_ = 0;
+    int run_ = 0;
 };
 
 }  // namespace orb::app

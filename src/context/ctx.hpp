@@ -55,6 +55,9 @@ struct Ctx {
     audio::Mixer* mixer;
     engine::Rng rng;  // every draw of the game's rules
     mutable engine::Rng fx;  // purely visual draws (shake); never changes a replay
+    // The part of the view's offset that is only the camera's shake: a frontend whose player
+    // asked for less motion draws without it (the draws behind it still happen).
+    double view_shake = 0;
     std::uint64_t seed_base;
     std::uint64_t reseeds = 0;
 };

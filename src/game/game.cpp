@@ -45,7 +45,10 @@ void Game::step(std::span<const engine::InputEvent> input) { engine_->step_frame
 
 void Game::draw(render::Canvas& canvas) {
     ctx_->rng.lock(true);
+    const double view_y = engine_->view_y;
+    if (reduced_motion_) engine_->view_y -= ctx_->view_shake;
     engine_->draw(canvas);
+    engine_->view_y = view_y;
     ctx_->rng.lock(false);
 }
 

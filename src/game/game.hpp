@@ -38,6 +38,13 @@ public:
     // Puts the save file on durable storage; frontends call it on pause and close.
     void flush();
 
+    // The colour behind the scene, for the frontend's bars around the view.
+    render::Color background() const { return engine_->background; }
+    // Drawing without the camera's shake (the player prefers reduced motion). Only the
+    // picture changes: the game's rules and random draws stay the same, so replays match.
+    void set_reduced_motion(bool on) { reduced_motion_ = on; }
+    bool reduced_motion() const { return reduced_motion_; }
+
     Ctx& ctx() { return *ctx_; }
     engine::Engine& engine() { return *engine_; }
     state::GameState& state() { return ctx_->st; }
@@ -49,6 +56,7 @@ private:
     engine::KindTable kinds_;
     std::unique_ptr<engine::Engine> engine_;
     bool quit_ = false;
+    bool reduced_motion_ = false;
 };
 
 // Every entity kind of the game, by name.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "app/frame_clock.hpp"
@@ -53,24 +55,113 @@ TEST_P(FrameClockRates, SixtyGameFramesForEverySecondOfWallTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, FrameClockRates,
-                         ::testing::Values(Rate{30, 0, 2}, Rate{30, 1.0, 2}, Rate{60, 0, 1}, Rate{60, 1.5, 1},
-                                           Rate{90, 0, 0}, Rate{120, 0.5, 0}, Rate{144, 0, 0},
+                         ::testing::Values(Rate{30, 0, 2}, Rate{30, 1.0, 2}, Rate{45, 0, 0}, Rate{50, 0.5, 0},
+                                           Rate{60, 0, 1}, Rate{60, 1.5, 1}, Rate{72, 0, 0}, Rate{75, 0.5, 0},
+                                           Rate{90, 0, 0}, Rate{100, 0, 0}, Rate{120, 0.5, 0}, Rate{144, 0, 0},
                                            Rate{144, 0.4, 0}, Rate{240, 0.3, 0}),
                          [](const auto& info) {
                              return std::to_string(static_cast<int>(info.param.hz)) + "Hz_jitter" +
                                     std::to_string(static_cast<int>(info.param.jitter_ms * 10));
                          });
 
-TEST(FrameClock, AStallIsCaughtUpByAFewFramesAndTheRestOfItsBacklogIsDropped) {
+// A display's refreshes on a steady grid, each timestamp off the grid by a random jitter
+// (vsync timestamps on phones wander by a millisecond or two around the true refresh).
+enum class Jitter { Gauss1, Gauss2, Uniform3 };
+
+struct Display {
+    double hz;
+    Jitter jitter;
+};
+
+std::string name_of(Jitter j) {
+    return j == Jitter::Gauss1 ? "sigma1ms" : j == Jitter::Gauss2 ? "sigma2ms" : "uniform3ms";
+}
+
+class FrameClockJitter : public ::testing::TestWithParam<Display> {};
+
+// On a display at (or a hair off) 60 Hz every refresh should step exactly one frame: a
+// refresh with none and the next with two is a visible stutter. Twenty starting phases (where
+// the first refresh falls on the desktop's clock, and a seed of its own for each) for every
+// kind of jitter; at most 1% of refreshes may be off by a step.
+TEST_P(FrameClockJitter, StepsExactlyOneFramePerRefreshNearSixtyHertz) {
+    const Display d = GetParam();
+    const int kRefreshes = 1800;  // half a minute
+    const double period = 1000.0 / d.hz;
+    for (int phase = 0; phase < 20; ++phase) {
+        std::mt19937 gen(1234u + static_cast<unsigned>(phase) * 7919u + static_cast<unsigned>(d.jitter));
+        std::normal_distribution<double> gauss(0.0, d.jitter == Jitter::Gauss1 ? 1.0 : 2.0);
+        std::uniform_real_distribution<double> uniform(-3.0, 3.0);
+        auto noise = [&] { return d.jitter == Jitter::Uniform3 ? uniform(gen) : gauss(gen); };
+        FrameClock clock;
+        const double start = 3.6e9 + phase * period / 20;
+        clock.advance(start + noise());
+        int off = 0, total = 0;
+        for (int i = 1; i <= kRefreshes; ++i) {
+            const int steps = clock.advance(start + i * period + noise());
+            off += steps != 1;
+            total += steps;
+        }
+        EXPECT_LE(off, kRefreshes / 100) << "phase " << phase << ": " << off << " of " << kRefreshes
+                                         << " refreshes stepped other than one frame";
+        // Locked to the display, the game runs at its rate: a hair off 60 at most.
+        EXPECT_NEAR(total, kRefreshes * 60.0 / d.hz, kRefreshes * 0.0025 + 2) << "phase " << phase;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, FrameClockJitter,
+                         ::testing::Values(Display{60, Jitter::Gauss1}, Display{60, Jitter::Gauss2},
+                                           Display{60, Jitter::Uniform3}, Display{59.94, Jitter::Gauss1},
+                                           Display{59.94, Jitter::Gauss2}, Display{60.06, Jitter::Uniform3}),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.hz * 100)) + "cHz_" +
+                                    name_of(info.param.jitter);
+                         });
+
+// Jitter on the other rates never costs their pace: 60 game frames a second, whatever the
+// rate and whatever the jitter.
+TEST(FrameClock, JitterNeverChangesThePaceOfOtherRates) {
+    for (const double hz : {30.0, 40.0, 50.0, 55.0, 57.0, 63.0, 72.0, 90.0, 120.0, 144.0}) {
+        std::mt19937 gen(static_cast<unsigned>(hz * 10));
+        std::normal_distribution<double> gauss(0.0, 1.5);
+        FrameClock clock;
+        const double period = 1000.0 / hz;
+        clock.advance(0);
+        const int seconds = 20;
+        int total = 0;
+        const int n = static_cast<int>(std::lround(seconds * hz));
+        for (int i = 1; i <= n; ++i) total += clock.advance(i * period + gauss(gen));
+        EXPECT_NEAR(total, 60 * seconds, 2) << hz << " Hz";
+    }
+}
+
+TEST(FrameClock, AHitchIsCaughtUpByAFewFramesAndTheRestOfItsBacklogIsDropped) {
     FrameClock clock;
     double t = 0;
     clock.advance(t);
     refreshes(clock, t, 60, FrameClock::kFrameMs);
-    // Half a second without a refresh (a dragged window, a slow disk) owes 30 frames.
-    t += 500;
+    // A 50 ms refresh (three frames' time) is caught up at once.
+    t += 50;
+    EXPECT_EQ(clock.advance(t), 3);
+    // 200 ms (a dragged window, a slow disk) owes 12 frames: a few are played, the rest dropped.
+    t += 200;
     EXPECT_EQ(clock.advance(t), FrameClock::kMaxBurst);
-    // The next refreshes are at the normal pace again: nothing of the stall is left over.
+    // The next refreshes are at the normal pace again: nothing of the hitch is left over.
     EXPECT_EQ(refreshes(clock, t, 30, FrameClock::kFrameMs), std::vector<int>(30, 1));
+}
+
+TEST(FrameClock, ADisplayThatStopsPlaysNothingOfTheGap) {
+    FrameClock clock;
+    double t = 0;
+    clock.advance(t);
+    refreshes(clock, t, 60, FrameClock::kFrameMs);
+    // Minimised, a browser still refreshes now and then: each gap plays nothing.
+    int played = 0;
+    for (int i = 0; i < 8; ++i) {
+        t += 260 + 100 * (i % 3);
+        played += clock.advance(t);
+    }
+    EXPECT_EQ(played, 0);
+    EXPECT_EQ(refreshes(clock, t, 3, FrameClock::kFrameMs), (std::vector<int>{1, 1, 1}));
 }
 
 TEST(FrameClock, AfterAResetTheTimeAwayIsNeverPlayed) {

@@ -2,7 +2,12 @@
 // stars, composed at art-pixel resolution and enlarged by whole factors so every art pixel
 // stays a sharp square.
 //
-//   orbelune_icons OUT_DIR      writes OUT_DIR/icon-192.png and OUT_DIR/icon-512.png
+//   orbelune_icons OUT_DIR      writes OUT_DIR/icon-192.png, OUT_DIR/icon-512.png and
+//                               OUT_DIR/icon-maskable-512.png
+//
+// The maskable icon is for launchers that cut icons to their own shape (a circle, a rounded
+// square): the sky fills it to the edges and the whole picture sits inside the central
+// circle of 80% that every shape keeps.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -97,10 +102,11 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     const struct {
         int side, factor;
-    } sizes[] = {{192, 2}, {512, 5}};
+        const char* name;
+    } sizes[] = {{192, 2, "icon-192.png"}, {512, 5, "icon-512.png"}, {512, 3, "icon-maskable-512.png"}};
     for (const auto& s : sizes) {
         Image icon = enlarge(art, s.factor, s.side);
-        const std::string path = dir + "/icon-" + std::to_string(s.side) + ".png";
+        const std::string path = dir + "/" + s.name;
         if (!orb::render::save_png(path, s.side, s.side, icon.rgba.data())) {
             std::fprintf(stderr, "orbelune_icons: cannot write %s\n", path.c_str());
             return 1;

@@ -4,6 +4,8 @@
 //
 // Started by web/tests/run.sh, which builds everything and sets:
 //   ORB_WEB_ROOT    the built page (index.html, orbelune.js, orbelune.wasm, ...)
+//   ORB_WEB_ROOT_NEXT  the same page built as the next release (another release name)
+//   ORB_SHOTS       where to keep pictures of the page (empty: none are kept)
 //   ORB_HEADLESS    the native game, for `--headless` reference runs
 //   ORB_CHROMIUM    the Chromium on PATH
 //   ORB_PLAYWRIGHT  the installed playwright-core package
@@ -25,6 +27,8 @@ const env = (name) => {
   return v;
 };
 const ROOT = env('ORB_WEB_ROOT');
+const ROOT_NEXT = env('ORB_WEB_ROOT_NEXT');
+const SHOTS = process.env.ORB_SHOTS || '';
 const HEADLESS = env('ORB_HEADLESS');
 const { chromium, devices } = require(env('ORB_PLAYWRIGHT'));
 const SCRATCH = fs.mkdtempSync(path.join(env('ORB_SCRATCH'), 'browser-'));
@@ -49,18 +53,33 @@ after(async () => {
   fs.rmSync(SCRATCH, { recursive: true, force: true });
 });
 
-// A fresh browser profile (empty local storage) with the page open at `query`.
-async function open(query = '', { device = PHONE, serviceWorkers = 'block', init } = {}) {
+// A fresh browser profile (empty local storage) with the page open at `query`. Every
+// uncaught error and every console error is kept in page.errors; done() fails the test on any.
+async function open(query = '', { device = PHONE, serviceWorkers = 'block', init, at = base, wait = true, route } = {}) {
   const context = await browser.newContext({ ...device, serviceWorkers });
   context.setDefaultTimeout(20000);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  if (init) await page.addInitScript(init);
-  await page.goto(base + query);
-  await page.waitForFunction(() => window.orb !== undefined);
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(`console: ${m.text()}`); });
   page.errors = errors;
+  if (Array.isArray(init)) await page.addInitScript(init[0], init[1]);
+  else if (init) await page.addInitScript(init);
+  if (route) await route(page);
+  await page.goto(at + query);
+  if (wait) await page.waitForFunction(() => window.orb !== undefined);
   return { context, page };
+}
+
+async function done(context, page) {
+  const errors = page.errors.slice();
+  await context.close();
+  assert.deepEqual(errors, [], 'no errors in the page or its console');
+}
+
+// A picture of the page for docs/screenshots, when the run keeps them.
+async function shot(page, name) {
+  if (SHOTS) await page.screenshot({ path: path.join(SHOTS, name) });
 }
 
 const frame = (page) => page.evaluate(() => orb.frame());
@@ -76,12 +95,22 @@ async function runTo(page, n) {
   assert.equal(await frame(page), n);
 }
 
-// The framebuffer, or what the page's canvas shows, as a Buffer of RGBA bytes.
+// The framebuffer, or what the page's canvas shows (enlarged by a whole factor: one sample
+// from each art pixel's square), as a Buffer of RGBA bytes.
 async function pagePixels(page, what) {
   const b64 = await page.evaluate((src) => {
-    const px = src === 'canvas'
-      ? document.getElementById('screen').getContext('2d').getImageData(0, 0, 480, 800).data
-      : orb.pixels();
+    let px;
+    if (src === 'canvas') {
+      const el = document.getElementById('screen');
+      const k = el.width / 480;
+      const all = el.getContext('2d').getImageData(0, 0, el.width, el.height).data;
+      px = new Uint8Array(480 * 800 * 4);
+      for (let y = 0; y < 800; ++y)
+        for (let x = 0; x < 480; ++x)
+          for (let c = 0; c < 4; ++c) px[(y * 480 + x) * 4 + c] = all[((y * k + k - 1) * el.width + x * k) * 4 + c];
+    } else {
+      px = orb.pixels();
+    }
     let s = '';
     for (let i = 0; i < px.length; i += 0x8000) s += String.fromCharCode.apply(null, px.subarray(i, i + 0x8000));
     return btoa(s);
@@ -139,8 +168,7 @@ describe('start-up on a fresh profile', () => {
     for (let i = 0; i < shown.length; i += 4) colours.add(shown.readUInt32BE(i));
     assert.ok(colours.size > 4, `the canvas shows ${colours.size} colours`);
     await page.waitForFunction(() => orb.scene() === 'idioma');
-    assert.deepEqual(page.errors, []);
-    await context.close();
+    await done(context, page);
   });
 
   it('draws its first frame soon after the page starts loading', async () => {
@@ -148,12 +176,16 @@ describe('start-up on a fresh profile', () => {
     for (let i = 0; i < 5; ++i) {
       const { context, page } = await open('?seed=5');
       times.push(await page.evaluate(() => orb.firstFrameMs()));
-      await context.close();
+      await done(context, page);
     }
     times.sort((a, b) => a - b);
     assert.ok(times.every((t) => typeof t === 'number' && t > 0));
     console.log(`first frame drawn ${times.map((t) => t.toFixed(0)).join(', ')} ms after navigation ` +
                 `(median ${times[2].toFixed(0)} ms)`);
+    // On localhost the page, the script and the module arrive at once: what is left is
+    // compiling and the first frame, well under a second on any machine that runs these tests.
+    assert.ok(times[2] < 1500, `median first frame ${times[2].toFixed(0)} ms`);
+    assert.ok(times[4] < 4000, `slowest first frame ${times[4].toFixed(0)} ms`);
   });
 });
 
@@ -177,8 +209,7 @@ describe('the same game as the headless build', () => {
       const fb = await pagePixels(page, 'framebuffer');
       assert.equal(firstDifference(fb, ref.rgba), null, 'framebuffer against the headless screenshot');
       assert.equal(firstDifference(await pagePixels(page, 'canvas'), fb), null, 'canvas against the framebuffer');
-      assert.deepEqual(page.errors, []);
-      await context.close();
+      await done(context, page);
     });
   }
 });
@@ -224,8 +255,7 @@ describe('touch and mouse', () => {
       const ref = headless({ seed: 5, frames: f, scene: 'r_inicio', input: '21 press 240 640\n21 release 240 640\n' });
       const refAnimal = ref.state.entities.find((e) => e.kind === 'personaje');
       assert.deepEqual(here.animal && [here.animal.x, here.animal.y], refAnimal && [refAnimal.x, refAnimal.y]);
-      assert.deepEqual(page.errors, []);
-      await context.close();
+      await done(context, page);
     });
   }
 
@@ -241,7 +271,7 @@ describe('touch and mouse', () => {
     await runTo(page, 30);
     assert.equal(await page.evaluate(() => orb.audio()), 'running');
     assert.ok((await page.evaluate(() => orb.samplesPlayed())) > 0, 'the jump was heard');
-    await context.close();
+    await done(context, page);
   });
 
   it('Escape and the browser back are the back key', async () => {
@@ -256,7 +286,7 @@ describe('touch and mouse', () => {
     await runTo(page, 12);
     assert.equal((await page.evaluate(() => orb.delivered())).key, 2);
     assert.equal(page.url(), url, 'the back stays in the game');
-    await context.close();
+    await done(context, page);
   });
 });
 
@@ -301,28 +331,30 @@ describe('recording a session', () => {
       : v;
     assert.deepEqual(digits(here), digits(ref.state), 'the replay ends in the same state');
     assert.equal(firstDifference(fb, ref.rgba), null, 'and draws the same picture');
-    assert.deepEqual(page.errors, []);
-    await context.close();
+    await done(context, page);
   });
 
   it('shows no control on a page that does not record', async () => {
     const { context, page } = await open('?seed=5&frames=5');
     await page.waitForFunction(() => orb.frame() >= 5);
     assert.equal(await page.locator('#record').isVisible(), false);
-    await context.close();
+    await done(context, page);
   });
 });
 
 describe('the page on the screen', () => {
-  // Enlarged on the device's pixels the view keeps crisp pixels; shrunk, it is smoothed.
+  // The view is enlarged by the largest whole factor that fits the device's pixels (zoom),
+  // with nearest neighbour, and smoothed from there to its size (sharp-bilinear); a view
+  // that fits by a whole factor is shown as it is, crisp.
   const cases = [
-    { name: 'a phone in portrait', device: PHONE, rendering: 'pixelated' },
-    { name: 'a short wide phone', device: { ...PHONE, viewport: { width: 400, height: 560 } }, rendering: 'pixelated' },
-    { name: 'a large desktop window', device: { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1 }, rendering: 'pixelated' },
-    { name: 'a small desktop window', device: DESKTOP, rendering: 'auto' },
+    { name: 'a phone in portrait (2.25 device pixels an art pixel)', device: PHONE, zoom: 2, rendering: 'auto' },
+    { name: 'a short wide phone', device: { ...PHONE, viewport: { width: 400, height: 560 } }, zoom: 1, rendering: 'auto' },
+    { name: 'a phone at exactly twice the view', device: { ...PHONE, viewport: { width: 480, height: 800 }, deviceScaleFactor: 2 }, zoom: 2, rendering: 'pixelated' },
+    { name: 'a large desktop window (1.35)', device: { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1 }, zoom: 1, rendering: 'auto' },
+    { name: 'a small desktop window', device: DESKTOP, zoom: 1, rendering: 'auto' },
   ];
   for (const c of cases) {
-    it(`fills ${c.name} with the portrait view, letterboxed, pixels ${c.rendering}`, async () => {
+    it(`fills ${c.name} with the portrait view, letterboxed, enlarged ${c.zoom}x then ${c.rendering}`, async () => {
       const { context, page } = await open('?seed=5&frames=5', { device: c.device });
       const m = await page.evaluate(() => {
         const el = document.getElementById('screen');
@@ -335,8 +367,11 @@ describe('the page on the screen', () => {
           rendering: cs.imageRendering, touch: body.touchAction, canvasTouch: cs.touchAction,
           overscroll: root.overscrollBehaviorY, select: body.userSelect || body.webkitUserSelect,
           scrollable: document.scrollingElement.scrollHeight > innerHeight,
+          canvasWidth: el.width, canvasHeight: el.height, zoom: orb.zoom(),
         };
       });
+      assert.equal(m.zoom, c.zoom);
+      assert.deepEqual([m.canvasWidth, m.canvasHeight], [W * c.zoom, H * c.zoom]);
       assert.ok(Math.abs(m.width / m.height - W / H) < 0.005, `aspect ${m.width}x${m.height}`);
       assert.ok(m.width <= m.vw + 0.5 && m.height <= m.vh + 0.5, 'fits the screen');
       assert.ok(Math.abs(m.width - m.vw) < 0.5 || Math.abs(m.height - m.vh) < 0.5, 'as large as fits');
@@ -347,7 +382,10 @@ describe('the page on the screen', () => {
       assert.equal(m.overscroll, 'none');
       assert.equal(m.select, 'none');
       assert.equal(m.scrollable, false);
-      await context.close();
+      // The enlarged canvas still shows exactly the game's picture.
+      await page.waitForFunction(() => orb.frame() >= 5);
+      assert.equal(firstDifference(await pagePixels(page, 'canvas'), await pagePixels(page, 'framebuffer')), null);
+      await done(context, page);
     });
   }
 });
@@ -362,21 +400,16 @@ describe('the save in local storage', () => {
       return m ? Number(m[1]) : 0;
     };
     const flags = (await state(page)).entities.filter((e) => /^bandera/.test(e.kind) && e.bbox && e.visible);
-    let chosen;
-    if (flags.length) {
-      // Tap the first flag the scene shows, as a player would.
-      const [l, t, r, b] = flags[0].bbox;
-      const p = await pageAt(page, (l + r) / 2, (t + b) / 2);
-      await page.touchscreen.tap(p.x, p.y);
-      await page.waitForFunction(() => /Idioma\s*=\s*"?[1-9]/.test(localStorage.getItem('kova.vrn') || ''));
-      chosen = languageIn(await readSave());
-    } else {
-      // The scene has no flags to tap yet: store the choice the way the game does.
-      console.log('(the language scene has no flags yet: the choice is written through the page)');
-      chosen = 2;
-      await page.evaluate((text) => localStorage.setItem('kova.vrn', text), (await readSave()) + '\n[Juego]\nIdioma="2"\n');
-    }
+    // Tap the first flag the scene shows, as a player would: only the game writes the save.
+    assert.ok(flags.length > 0, 'the language scene shows its flags');
+    const [l, t, r, b] = flags[0].bbox;
+    const p = await pageAt(page, (l + r) / 2, (t + b) / 2);
+    await page.touchscreen.tap(p.x, p.y);
+    await page.waitForFunction(() => /Idioma\s*=\s*"?[1-9]/.test(localStorage.getItem('kova.vrn') || ''));
+    const chosen = languageIn(await readSave());
     assert.ok(chosen === 1 || chosen === 2, `language ${chosen} stored`);
+    // The page speaks the language chosen.
+    await page.waitForFunction((n) => document.documentElement.lang === (n === 2 ? 'en' : 'es'), chosen);
 
     await page.reload();
     await page.waitForFunction(() => window.orb !== undefined);
@@ -385,8 +418,7 @@ describe('the save in local storage', () => {
     assert.equal(await page.evaluate(() => orb.scene()), 'Men_');
     assert.equal((await state(page)).state.idiomas, chosen);
     assert.equal(languageIn(await readSave()), chosen);
-    assert.deepEqual(page.errors, []);
-    await context.close();
+    await done(context, page);
   });
 });
 
@@ -432,7 +464,7 @@ describe('frame timing', () => {
       assert.ok(Math.abs(sum(steps) - 180) <= 1, `${sum(steps)} frames in 3 s`);
       assert.ok(Math.max(...steps) <= Math.ceil(60 / r.hz), `at most ${Math.ceil(60 / r.hz)} frames a refresh`);
       if (r.each) assert.ok(steps.every((s) => s === r.each), `${r.each} frame(s) every refresh: ${steps}`);
-      await context.close();
+      await done(context, page);
     });
   }
 
@@ -462,7 +494,7 @@ describe('frame timing', () => {
       await page.evaluate(() => __pause(2000));
       await signal(page, a.come);
       assert.deepEqual(await refresh(page, 3), [0, 1, 1], 'back at the normal pace at once');
-      await context.close();
+      await done(context, page);
     });
   }
 
@@ -480,7 +512,7 @@ describe('frame timing', () => {
     assert.ok(f2 - f1 <= 5, `coming back it went from frame ${f1} to ${f2}`);
     await sleep(500);
     assert.ok((await frame(page)) - f2 >= 10, 'and then plays on');
-    await context.close();
+    await done(context, page);
   });
 
   it('takes no burst of frames after the display stalled (window minimised)', async () => {
@@ -489,14 +521,19 @@ describe('frame timing', () => {
     const cdp = await context.newCDPSession(page);
     const { windowId } = await cdp.send('Browser.getWindowForTarget');
     await cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'minimized' } });
-    await sleep(2000);
+    // The browser takes a moment to slow a minimised window's refresh (to once a second);
+    // from then on each refresh would owe a second of frames.
+    await sleep(500);
+    const f0 = await frame(page);
+    await sleep(2500);
     const f1 = await frame(page);
+    assert.ok(f1 - f0 <= 1, `minimised, the game went from frame ${f0} to ${f1}`);
     await cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'normal' } });
     await twoRefreshes(page);
     const f2 = await frame(page);
     // Two refreshes take at most two capped catch-ups, not the 120 frames of the stall.
     assert.ok(f2 - f1 <= 8, `after the stall it went from frame ${f1} to ${f2}`);
-    await context.close();
+    await done(context, page);
   });
 });
 
@@ -507,12 +544,24 @@ describe('the web app', () => {
     assert.equal(manifest.orientation, 'portrait');
     const sizes = manifest.icons.map((i) => i.sizes);
     assert.ok(sizes.includes('192x192') && sizes.includes('512x512'));
+    const maskable = manifest.icons.find((i) => i.purpose === 'maskable');
+    assert.ok(maskable, 'a maskable icon for launchers that cut icons to their shape');
     for (const icon of manifest.icons) {
-      const img = decodePng(fs.readFileSync(path.join(ROOT, icon.src)));
+      const img = decodePng(fs.readFileSync(path.join(ROOT, icon.src.replace(/\?.*$/, ''))));
       assert.equal(`${img.width}x${img.height}`, icon.sizes);
       const colours = new Set();
       for (let i = 0; i < img.rgba.length; i += 4) colours.add(img.rgba.readUInt32BE(i));
       assert.ok(colours.size >= 8, `${icon.src} has art in it (${colours.size} colours)`);
+      if (icon === maskable) {
+        // Full bleed: the sky reaches every edge, and the art keeps inside the central
+        // circle of 80% that every mask shape leaves.
+        const px = (x, y) => img.rgba.readUInt32BE((y * img.width + x) * 4);
+        const sky = px(0, 0);
+        const n = img.width, r = 0.4 * n;
+        for (let y = 0; y < n; ++y)
+          for (let x = 0; x < n; ++x)
+            if (Math.hypot(x + 0.5 - n / 2, y + 0.5 - n / 2) > r) assert.equal(px(x, y), sky, `art outside the safe zone at ${x},${y}`);
+      }
     }
   });
 
@@ -523,7 +572,7 @@ describe('the web app', () => {
     await page.goto(base + '?seed=6');
     await page.waitForFunction(() => window.orb !== undefined && orb.frame() > 5);
     assert.equal(await page.evaluate(() => orb.scene()), 'start');
-    await context.close();
+    await done(context, page);
   });
 
   it('downloads under 1 MB, under 400 KB compressed', () => {
@@ -536,5 +585,439 @@ describe('the web app', () => {
     console.log(`download: ${(raw / 1024).toFixed(1)} KiB raw, ${(packed / 1024).toFixed(1)} KiB gzipped`);
     assert.ok(raw < 1000 * 1000, `${raw} bytes`);
     assert.ok(packed < 400 * 1000, `${packed} bytes gzipped`);
+  });
+});
+
+// --- Real touch events: the browser's own input pipeline, as a finger makes them ---
+async function touch(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const send = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id ?? i, radiusX: 4, radiusY: 4, force: 1 })),
+  });
+  return {
+    start: (points) => send('touchStart', points),
+    move: (points) => send('touchMove', points),
+    end: (points) => send('touchEnd', points),
+  };
+}
+
+const delivered = (page) => page.evaluate(() => orb.delivered());
+
+describe('gestures on a phone', () => {
+  it('a quick double tap is a double jump, never a zoom', async () => {
+    const { context, page } = await open('?scene=r_inicio&seed=5');
+    await page.waitForFunction(() => orb.frame() >= 20);
+    const p = await pageAt(page, 240, 640);
+    const t = await touch(page);
+    await t.start([p]); await t.end([]);
+    await sleep(120);
+    await t.start([p]); await t.end([]);
+    await page.waitForFunction(() => orb.delivered().release >= 2);
+    await page.waitForFunction(() => { const a = orb.state().animal; return a && a.doblesalto === 2; });
+    assert.deepEqual(await delivered(page), { press: 2, move: 0, release: 2, key: 0 });
+    assert.equal(await page.evaluate(() => visualViewport.scale), 1, 'the page did not zoom');
+    await done(context, page);
+  });
+
+  it('a swipe down from the top edge reaches the game and never pulls to refresh or scrolls', async () => {
+    const { context, page } = await open('?seed=5');
+    await page.evaluate(() => { window.__stillHere = true; });
+    const t = await touch(page);
+    await t.start([{ x: 200, y: 1 }]);
+    for (let y = 20; y <= 600; y += 40) { await t.move([{ x: 200, y }]); await sleep(8); }
+    await t.end([]);
+    await sleep(600);  // a pull-to-refresh would reload the page in this time
+    assert.equal(await page.evaluate(() => window.__stillHere === true), true, 'the page was not reloaded');
+    assert.equal(await page.evaluate(() => scrollY + visualViewport.offsetTop), 0, 'nothing scrolled');
+    const d = await delivered(page);
+    assert.equal(d.press, 1);
+    assert.equal(d.release, 1);
+    assert.ok(d.move >= 5, `${d.move} moves reached the game`);
+    await done(context, page);
+  });
+
+  it('a long press is one press and one release: no menu, no selection', async () => {
+    const { context, page } = await open('?seed=5', {
+      init: () => {
+        window.__menus = 0;
+        // After every listener has had its say, a menu that was not cancelled would open.
+        window.addEventListener('contextmenu', (e) => setTimeout(() => { if (!e.defaultPrevented) ++window.__menus; }));
+      },
+    });
+    const p = await pageAt(page, 240, 400);
+    const t = await touch(page);
+    await t.start([p]);
+    await sleep(1200);
+    await t.end([]);
+    await page.waitForFunction(() => orb.delivered().release >= 1);
+    assert.equal(await page.evaluate(() => window.__menus), 0, 'no context menu');
+    assert.equal(await page.evaluate(() => String(getSelection())), '', 'nothing selected');
+    const d = await delivered(page);
+    assert.deepEqual([d.press, d.release], [1, 1]);
+    await done(context, page);
+  });
+
+  it('a second finger is not heard: the first finger alone presses, moves and lifts', async () => {
+    const { context, page } = await open('?scene=r_inicio&seed=5');
+    await page.waitForFunction(() => orb.frame() >= 20);
+    const a = { ...(await pageAt(page, 120, 640)), id: 1 };
+    const b = { ...(await pageAt(page, 360, 300)), id: 2 };
+    const t = await touch(page);
+    await t.start([a]);
+    await sleep(50);
+    await t.start([a, b]);
+    await t.move([a, { ...b, y: b.y + 200 }]);
+    await sleep(50);
+    await t.end([a]);      // the second finger lifts
+    await sleep(50);
+    await t.end([]);       // then the first
+    await page.waitForFunction(() => orb.delivered().release >= 1);
+    await sleep(100);
+    const d = await delivered(page);
+    assert.deepEqual([d.press, d.release], [1, 1], 'one press and one release, the first finger\'s');
+    assert.equal(d.move, 0, 'the second finger\'s move is not the game\'s');
+    await done(context, page);
+  });
+});
+
+describe('pause', () => {
+  const hide = (page, hidden) => page.evaluate((h) => {
+    const vis = h ? 'hidden' : 'visible';
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => vis });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const cases = [
+    { name: 'hidden (another app in front)', leave: (page) => hide(page, true), back: (page) => hide(page, false) },
+    { name: 'blurred (another window in front)', leave: (page) => page.evaluate(() => window.dispatchEvent(new Event('blur'))),
+      back: (page) => page.evaluate(() => window.dispatchEvent(new Event('focus'))) },
+  ];
+  for (const c of cases) {
+    it(`a run left ${c.name} waits paused; the tap that continues is not a jump`, async () => {
+      const { context, page } = await open('?scene=r_inicio&seed=5');
+      await page.waitForFunction(() => orb.frame() >= 30);
+      const save = () => page.evaluate(() => localStorage.getItem('kova.vrn'));
+      await c.leave(page);
+      const f0 = await frame(page);
+      const saved = await save();
+      await c.back(page);
+      assert.equal(await page.evaluate(() => orb.paused()), true, 'paused on coming back');
+      assert.ok(await page.locator('#paused').isVisible(), 'the paused veil is over the last picture');
+      await sleep(700);
+      assert.equal(await frame(page), f0, 'no game frame runs while paused');
+      assert.equal(await save(), saved, 'the save is untouched while paused');
+      await shot(page, 'web_paused.png');
+
+      const p = await pageAt(page, 240, 640);
+      await page.touchscreen.tap(p.x, p.y);
+      await page.waitForFunction(() => !orb.paused());
+      assert.equal(await page.locator('#paused').isVisible(), false);
+      await page.waitForFunction((f) => orb.frame() >= f + 10, f0);
+      assert.deepEqual(await delivered(page), { press: 0, move: 0, release: 0, key: 0 }, 'the game never heard that tap');
+      assert.equal((await state(page)).animal.doblesalto, 0, 'no jump');
+      // From then on a tap is a jump again.
+      await page.touchscreen.tap(p.x, p.y);
+      await page.waitForFunction(() => orb.state().animal.doblesalto === 1);
+      await done(context, page);
+    });
+  }
+
+  it('a menu left and come back to plays on without a pause', async () => {
+    const { context, page } = await open('?scene=Men_&seed=5');
+    await page.waitForFunction(() => orb.frame() >= 10);
+    await hide(page, true);
+    await hide(page, false);
+    assert.equal(await page.evaluate(() => orb.paused()), false);
+    const f = await frame(page);
+    await page.waitForFunction((n) => orb.frame() >= n + 10, f);
+    await done(context, page);
+  });
+});
+
+describe('frame timing on jittery displays', () => {
+  // A stand-in display whose refresh timestamps sit on a 60 Hz grid, each off it by a seeded
+  // jitter: returns how many refreshes stepped other than exactly one frame.
+  const jitterDisplay = () => {
+    let queue = [];
+    window.requestAnimationFrame = (cb) => { queue.push(cb); return queue.length; };
+    window.cancelAnimationFrame = () => {};
+    window.__jitter = (kind, seed, n, phase) => {
+      let x = seed >>> 0;
+      const rand = () => { x = (x * 1664525 + 1013904223) >>> 0; return (x + 0.5) / 4294967296; };
+      const noise = () => kind === 'uniform3' ? (rand() * 2 - 1) * 3
+        : (kind === 'sigma1' ? 1 : 2) * Math.sqrt(-2 * Math.log(rand())) * Math.cos(2 * Math.PI * rand());
+      const start = 5000 + phase;
+      let off = 0;
+      for (let i = 0; i <= n; ++i) {
+        const before = orb.frame();
+        const q = queue;
+        queue = [];
+        for (const cb of q) cb(start + i * (1000 / 60) + noise());
+        if (i > 0 && orb.frame() - before !== 1) ++off;
+      }
+      return off;
+    };
+  };
+  for (const kind of ['sigma1', 'sigma2', 'uniform3']) {
+    it(`steps one frame per refresh at 60 Hz with ${kind} jitter (at most 1% off, 5 phases)`, async () => {
+      const { context, page } = await open('?seed=5&scene=Men_', { init: jitterDisplay });
+      const n = 400;
+      for (let phase = 0; phase < 5; ++phase) {
+        const off = await page.evaluate(({ kind, phase, n }) => __jitter(kind, 77 + phase * 31, n, phase * 3.3), { kind, phase, n });
+        assert.ok(off <= n / 100, `phase ${phase}: ${off} of ${n} refreshes off by a step`);
+        // The next phase starts the clock again, as a page coming back does.
+        await page.evaluate(() => { _orb_set_active(0); _orb_set_active(1); });
+      }
+      await done(context, page);
+    });
+  }
+});
+
+describe('a phone held sideways', () => {
+  it('shows a hint to turn it, and the game waits until it is upright again', async () => {
+    const sideways = { ...PHONE, viewport: { width: PHONE.viewport.height, height: PHONE.viewport.width } };
+    const { context, page } = await open('?seed=5&scene=Men_', { device: sideways });
+    assert.ok(await page.locator('#turn').isVisible(), 'the hint is up');
+    assert.match(await page.locator('#turn').innerText(), /turn|gira/i);
+    await shot(page, 'web_landscape.png');
+    const f = await frame(page);
+    await sleep(400);
+    assert.ok((await frame(page)) - f <= 1, 'the game waits sideways');
+    await page.setViewportSize(PHONE.viewport);
+    await page.waitForFunction(() => document.getElementById('turn').hidden);
+    await page.waitForFunction((n) => orb.frame() >= n + 10, f);
+    await done(context, page);
+  });
+
+  it('a tall phone gets bars in the scene\'s own colour, not black', async () => {
+    const tall = { ...PHONE, viewport: { width: 360, height: 800 } };
+    const { context, page } = await open('?seed=5&scene=Men_&frames=30', { device: tall });
+    await page.waitForFunction(() => orb.frame() >= 30);
+    const bars = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+    const fb = await pagePixels(page, 'framebuffer');
+    // The scene's background is what the game clears to: its top-left pixel in the menu.
+    const bg = `rgb(${fb[0]}, ${fb[1]}, ${fb[2]})`;
+    assert.notEqual(bars, 'rgb(0, 0, 0)');
+    assert.equal(bars, bg);
+    await shot(page, 'web_tall_phone.png');
+    await done(context, page);
+  });
+});
+
+describe('a phone without a back key', () => {
+  it('an installed app shows its own back control, which is the back key and not a tap', async () => {
+    const standalone = () => {
+      const real = window.matchMedia.bind(window);
+      window.matchMedia = (q) => (/display-mode:\s*(standalone|fullscreen)/.test(q)
+        ? { matches: true, media: q, addEventListener() {}, removeEventListener() {} } : real(q));
+    };
+    const { context, page } = await open('?seed=5&frames=10', { init: standalone });
+    const back = page.locator('#back');
+    assert.ok(await back.isVisible(), 'the back control is up');
+    assert.ok(await back.getAttribute('aria-label'));
+    const box = await back.boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await runTo(page, 11);
+    assert.deepEqual(await delivered(page), { press: 0, move: 0, release: 0, key: 1 });
+    await done(context, page);
+  });
+
+  it('a browser tab (with its own back) shows none', async () => {
+    const { context, page } = await open('?seed=5&frames=5');
+    assert.equal(await page.locator('#back').isVisible(), false);
+    await done(context, page);
+  });
+});
+
+describe('storage that fails', () => {
+  const progress = '[Juego]\nIdioma="2"\n';
+  it('an unreadable save is never written over; the page says so once', async () => {
+    const init = (text) => {
+      localStorage.setItem('kova.vrn', text);
+      const realGet = Storage.prototype.getItem;
+      window.__stored = () => realGet.call(localStorage, 'kova.vrn');
+      Storage.prototype.getItem = function () { throw new DOMException('denied', 'SecurityError'); };
+    };
+    const { context, page } = await open('?seed=5', { init: [init, progress] });
+    // The game starts fresh (it cannot know the language) and plays on in memory.
+    await page.waitForFunction(() => orb.scene() === 'idioma');
+    const flags = (await state(page)).entities.filter((e) => /^bandera/.test(e.kind) && e.bbox && e.visible);
+    const [l, t, r, b] = flags[0].bbox;
+    const p = await pageAt(page, (l + r) / 2, (t + b) / 2);
+    await page.touchscreen.tap(p.x, p.y);
+    await page.waitForFunction(() => orb.scene() !== 'idioma');
+    assert.ok((await state(page)).state.idiomas > 0, 'the choice holds for the session');
+    assert.equal(await page.evaluate(() => __stored()), progress, 'the stored progress is untouched');
+    const note = page.locator('#storage');
+    assert.ok(await note.isVisible(), 'the page says progress is not kept');
+    assert.equal(await page.evaluate(() => orb.storageTrouble()), 1);
+    assert.equal(await page.locator('#storage').count(), 1, 'said once');
+    await done(context, page);
+  });
+
+  it('a save that cannot be written keeps every value for the session', async () => {
+    const init = () => {
+      Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); };
+    };
+    const { context, page } = await open('?seed=5', { init });
+    await page.waitForFunction(() => orb.scene() === 'idioma');
+    const flags = (await state(page)).entities.filter((e) => /^bandera/.test(e.kind) && e.bbox && e.visible);
+    const [l, t, r, b] = flags[0].bbox;
+    const p = await pageAt(page, (l + r) / 2, (t + b) / 2);
+    await page.touchscreen.tap(p.x, p.y);
+    await page.waitForFunction(() => orb.scene() !== 'idioma');
+    const chosen = (await state(page)).state.idiomas;
+    // What the game reads back of its save for the rest of the session is what it wrote.
+    assert.match(await page.evaluate(() => orb.save()), new RegExp(`Idioma\\s*=\\s*"?${chosen}`));
+    assert.equal(await page.evaluate(() => localStorage.getItem('kova.vrn')), null, 'nothing could be stored');
+    assert.equal(await page.evaluate(() => orb.storageTrouble()), 2);
+    assert.ok(await page.locator('#storage').isVisible());
+    await shot(page, 'web_storage_note.png');
+    await done(context, page);
+  });
+});
+
+describe('start-up failures', () => {
+  // A module the script cannot link: it asks for an import the script does not have.
+  const unlinkable = Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0,
+    1, 4, 1, 0x60, 0, 0,                                   // type 0: () -> ()
+    2, 8, 1, 1, 0x61, 2, 0x7a, 0x7a, 0, 0]);               // import a.zz: func of type 0
+  const cases = [
+    { name: 'the module is missing (404)', file: /orbelune\.wasm/, reply: { status: 404, body: 'not found' } },
+    { name: 'the script is missing (404)', file: /orbelune\.js/, reply: { status: 404, body: 'not found' } },
+    { name: 'the module does not link', file: /orbelune\.wasm/, reply: { status: 200, contentType: 'application/wasm', body: unlinkable } },
+  ];
+  for (const c of cases) {
+    it(`${c.name}: a clear message and a retry that starts the game`, async () => {
+      let failing = true;
+      const { context, page } = await open('?seed=5', {
+        wait: false,
+        route: (pg) => pg.route(c.file, (r) => (failing ? r.fulfill(c.reply) : r.continue())),
+      });
+      await page.locator('#failure').waitFor({ state: 'visible' });
+      assert.match(await page.locator('#failure-text').innerText(), c.name.includes('link') ? /could not start/ : /could not be downloaded/);
+      assert.equal(await page.locator('#loading').isVisible(), false, 'the loading ring gives way to the message');
+      if (c.name.includes('link')) await shot(page, 'web_start_failure.png');
+      failing = false;
+      await page.locator('#retry').tap();
+      await page.waitForFunction(() => window.orb !== undefined && orb.frame() > 2);
+      assert.equal(await page.locator('#failure').isVisible(), false);
+      // The failure's own console lines are expected; the retried start has none.
+      page.errors.length = 0;
+      await done(context, page);
+    });
+  }
+
+  it('shows a loading ring until the first picture', async () => {
+    let release;
+    const gate = new Promise((r) => { release = r; });
+    const { context, page } = await open('?seed=5', {
+      wait: false,
+      route: (pg) => pg.route(/orbelune\.wasm/, async (r) => { await gate; await r.continue(); }),
+    });
+    await page.locator('#loading').waitFor({ state: 'visible' });
+    assert.match(await page.locator('#loading').innerText(), /Orbelune/);
+    await shot(page, 'web_loading.png');
+    release();
+    await page.waitForFunction(() => window.orb !== undefined);
+    await page.locator('#loading').waitFor({ state: 'hidden' });
+    await done(context, page);
+  });
+});
+
+describe('the page for everyone', () => {
+  it('names its canvas and follows the player\'s wish for less motion', async () => {
+    const { context, page } = await open('?seed=5&frames=5');
+    const name = await page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
+    assert.ok(name && /Orbelune/.test(name), `the canvas is named: ${name}`);
+    assert.equal(await page.evaluate(() => document.getElementById('screen').getAttribute('role')), 'img');
+    assert.equal(await page.evaluate(() => orb.stillView()), false, 'the view shakes by default');
+    // The player turns on reduced motion while the page is open: the shake stops at once.
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    await page.waitForFunction(() => orb.stillView());
+    await done(context, page);
+  });
+
+  it('a player who prefers reduced motion gets a still view from the start', async () => {
+    const { context, page } = await open('?seed=5&frames=5', { device: { ...PHONE, reducedMotion: 'reduce' } });
+    assert.equal(await page.evaluate(() => orb.stillView()), true);
+    await done(context, page);
+  });
+});
+
+describe('updates', () => {
+  // A host that lets browsers keep every file for ten minutes, as most static hosts do.
+  const releaseOf = (dir) => /\?v=([0-9a-f]+)/.exec(fs.readFileSync(path.join(dir, 'index.html'), 'utf8'))[1];
+
+  it('a returning player gets the new release within two visits, and never a mix', async () => {
+    const log = [];
+    const host = await serve({ root: ROOT, host: '127.0.0.1', port: 0, cacheControl: 'max-age=600', log });
+    const at = `http://127.0.0.1:${host.address().port}/`;
+    try {
+      const first = releaseOf(ROOT), next = releaseOf(ROOT_NEXT);
+      assert.notEqual(first, next);
+      const visit = async (page) => {
+        await page.goto(at + '?seed=5');
+        await page.waitForFunction(() => window.orb !== undefined && orb.frame() > 2);
+        const v = await page.evaluate(() => ({
+          page: /\?v=([0-9a-f]+)/.exec(document.querySelector('script[src*="orbelune.js"]').src)[1],
+          module: orb.release(),
+          failed: document.documentElement.classList.contains('failed'),
+        }));
+        assert.equal(v.failed, false, 'the game started');
+        return v;
+      };
+      const { context, page } = await open('', { serviceWorkers: 'allow', at, wait: false });
+      const v1 = await visit(page);
+      assert.deepEqual([v1.page, v1.module], [first, '1']);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+
+      host.setRoot(ROOT_NEXT);  // the new release goes up
+      const seen = [];
+      for (let i = 0; i < 2; ++i) {
+        const v = await visit(page);
+        seen.push(v);
+        // The page and its module are always one release: the old one or the new one.
+        assert.ok((v.page === first && v.module === '1') || (v.page === next && v.module === '2'), JSON.stringify(v));
+        // The new worker installs in the background, and removes the old copy once it is in
+        // charge; a player would come back some time later.
+        if (i === 0) {
+          await page.evaluate((name) => new Promise((r) => {
+            const check = () => caches.keys().then((k) => (k.length === 1 && k[0] === name ? r() : setTimeout(check, 50)));
+            check();
+          }), `orbelune-${next}`);
+        }
+      }
+      assert.deepEqual([seen[1].page, seen[1].module], [next, '2'], `the visits saw ${JSON.stringify(seen)}`);
+      await done(context, page);
+    } finally {
+      host.close();
+    }
+  });
+
+  it('the first visit downloads each file once', async () => {
+    const log = [];
+    const host = await serve({ root: ROOT, host: '127.0.0.1', port: 0, log });
+    const at = `http://127.0.0.1:${host.address().port}/`;
+    try {
+      const { context, page } = await open('', { serviceWorkers: 'allow', at });
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.evaluate(() => caches.keys().then((k) => caches.open(k[0])).then((c) => c.keys()).then((r) => r.length))
+        .then((n) => assert.equal(n, 7, 'the worker keeps all seven files'));
+      await sleep(300);
+      const count = {};
+      for (const r of log) {
+        const key = r.path === '/index.html' ? '/' : r.path;
+        count[key] = (count[key] || 0) + 1;
+      }
+      const twice = Object.entries(count).filter(([, n]) => n > 1);
+      assert.deepEqual(twice, [], `downloaded more than once: ${JSON.stringify(count)}`);
+      let raw = 0;
+      for (const r of log) raw += r.bytes;
+      console.log(`first visit: ${log.length} files, ${(raw / 1024).toFixed(1)} KiB as sent`);
+      await done(context, page);
+    } finally {
+      host.close();
+    }
   });
 });

@@ -2,6 +2,13 @@
 // Backspace as the phone's back key, sound through the default audio device, and the save
 // file in the user's data folder. `--headless` runs the headless runner instead.
 //
+// The view is scaled sharp-bilinear: enlarged by the largest whole factor that fits with
+// nearest neighbour into a texture of its own, which is then smoothed to the window's size,
+// so every art pixel keeps an even width at any window size; the bars around it take the
+// scene's background colour. A run whose window was minimised, hidden or left for another
+// waits under a paused veil on its last picture; the click (or key) that continues is the
+// veil's and never reaches the game.
+//
 // `--record FILE` writes the session in the headless runner's input format as it is played
 // (app/session_record.hpp). A recorded session takes no fresh entropy: without --seed it
 // draws one seed at the start, writes it down, and seeds every scene visit from it the way
@@ -107,6 +114,57 @@ std::string default_save_dir() {
     return dir;
 }
 
+// The whole-factor enlargement of the view: a target texture drawn with nearest neighbour,
+// shown smoothed.
+struct SharpView {
+    SDL_Texture* target = nullptr;
+    int zoom = 0;
+
+    // Makes the target fit the renderer's output size; false when it cannot be made.
+    bool fit(SDL_Renderer* r) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r, &w, &h);
+        const int k = std::max(1, std::min(w / orb::render::Canvas::kWidth, h / orb::render::Canvas::kHeight));
+        if (k == zoom && target) return true;
+        if (target) SDL_DestroyTexture(target);
+        zoom = k;
+        target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                   orb::render::Canvas::kWidth * k, orb::render::Canvas::kHeight * k);
+        if (target) SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
+        return target != nullptr;
+    }
+
+    // Draws the view's picture into the window, letterboxed by the logical size.
+    void draw(SDL_Renderer* r, SDL_Texture* picture) {
+        if (fit(r) && SDL_SetRenderTarget(r, target) == 0) {
+            SDL_RenderCopy(r, picture, nullptr, nullptr);  // nearest: whole-factor squares
+            SDL_SetRenderTarget(r, nullptr);
+            SDL_RenderCopy(r, target, nullptr, nullptr);   // linear: to the final size
+        } else {
+            SDL_RenderCopy(r, picture, nullptr, nullptr);  // no target textures: nearest
+        }
+    }
+
+    ~SharpView() {
+        if (target) SDL_DestroyTexture(target);
+    }
+};
+
+// The paused veil over the last picture: the view dimmed, and a "play" triangle.
+void draw_paused_veil(SDL_Renderer* r) {
+    const float w = orb::render::Canvas::kWidth, h = orb::render::Canvas::kHeight;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, 2, 10, 25, 160);
+    const SDL_FRect all{0, 0, w, h};
+    SDL_RenderFillRectF(r, &all);
+    const SDL_Color white{255, 255, 255, 235};
+    const SDL_Vertex tri[3] = {{{w / 2 - 34, h / 2 - 44}, white, {0, 0}},
+                               {{w / 2 - 34, h / 2 + 44}, white, {0, 0}},
+                               {{w / 2 + 46, h / 2}, white, {0, 0}}};
+    SDL_RenderGeometry(r, nullptr, tri, 3, nullptr, 0);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+}
+
 std::optional<orb::engine::InputEvent> translate(const SDL_Event& ev) {
     using orb::engine::InputEvent;
     using orb::engine::Key;
@@ -151,7 +209,7 @@ int run_desktop(const DesktopOptions& opt) {
         }
     }
 
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: crisp pixels
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest, but for the view's smoothed last step
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "orbelune: cannot open a window: " << SDL_GetError() << "\n";
@@ -188,6 +246,7 @@ int run_desktop(const DesktopOptions& opt) {
     SDL_RenderSetLogicalSize(renderer, orb::render::Canvas::kWidth, orb::render::Canvas::kHeight);
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
                                              orb::render::Canvas::kWidth, orb::render::Canvas::kHeight);
+    if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     if (!texture) {
         std::cerr << "orbelune: cannot make the picture the game draws into: " << SDL_GetError() << "\n";
         SDL_DestroyRenderer(renderer);
@@ -225,7 +284,10 @@ int run_desktop(const DesktopOptions& opt) {
     using orb::engine::InputEvent;
     const double ms_per_tick = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     orb::app::FrameClock clock;
+    SharpView view;
     bool paused = false;
+    bool veiled = false;       // a run left behind waits for the player's click
+    bool veil_pressed = false; // the click that lifts the veil went down on it
     bool running = true;
     orb::app::InputQueue input;  // delivered at the start of the next frame
     std::vector<std::int16_t> pcm;
@@ -245,6 +307,15 @@ int run_desktop(const DesktopOptions& opt) {
             write_record();
         }
     };
+    auto in_run = [&] { return game.engine().scene().starts_with("r_"); };
+    auto present = [&] {
+        const orb::render::Color bg = game.background();
+        SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);  // the bars: the scene's colour
+        SDL_RenderClear(renderer);
+        view.draw(renderer, texture);
+        if (veiled) draw_paused_veil(renderer);
+        SDL_RenderPresent(renderer);
+    };
 
     while (running && !game.quit_requested()) {
         SDL_Event ev;
@@ -253,7 +324,10 @@ int run_desktop(const DesktopOptions& opt) {
             if (ev.type == SDL_WINDOWEVENT) {
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_HIDDEN:
-                    case SDL_WINDOWEVENT_MINIMIZED: set_paused(true); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        set_paused(true);
+                        if (in_run() && game.frames() > 0) veiled = true;
+                        break;
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_EXPOSED:
@@ -263,16 +337,40 @@ int run_desktop(const DesktopOptions& opt) {
                         input.lift();  // a button let go elsewhere is never heard of here
                         game.flush();
                         write_record();
+                        if (in_run() && game.frames() > 0 && !veiled) {
+                            veiled = true;
+                            clock.reset();
+                            present();
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        if (veiled) present();
                         break;
                     default: break;
                 }
+            }
+            if (veiled && !paused) {
+                // The veil's click (pressed and released on it) or Enter/space continues;
+                // the game hears none of it.
+                if (ev.type == SDL_MOUSEBUTTONDOWN && ev.button.button == SDL_BUTTON_LEFT) veil_pressed = true;
+                const bool click = ev.type == SDL_MOUSEBUTTONUP && ev.button.button == SDL_BUTTON_LEFT && veil_pressed;
+                const bool key = ev.type == SDL_KEYDOWN && !ev.key.repeat &&
+                                 (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_SPACE ||
+                                  ev.key.keysym.sym == SDLK_KP_ENTER);
+                if (click || key) {
+                    veiled = false;
+                    veil_pressed = false;
+                    clock.reset();
+                }
+                continue;
             }
             if (!paused)
                 if (auto in = translate(ev)) input.push(*in);
         }
 
-        if (paused) {
-            SDL_Delay(50);
+        if (paused || veiled) {
+            if (veiled && !paused) present();
+            SDL_Delay(paused ? 50 : 16);
             continue;
         }
         const int frames = clock.advance(static_cast<double>(SDL_GetPerformanceCounter()) * ms_per_tick);
@@ -292,10 +390,7 @@ int run_desktop(const DesktopOptions& opt) {
         if (frames > 0) {
             if (recorder) record_file << recorder->take();
             SDL_UpdateTexture(texture, nullptr, canvas.rgba(), orb::render::Canvas::kWidth * 4);
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);  // letterbox bars
-            SDL_RenderClear(renderer);
-            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-            SDL_RenderPresent(renderer);
+            present();
         } else {
             SDL_Delay(1);
         }
@@ -314,6 +409,8 @@ int run_desktop(const DesktopOptions& opt) {
         }
     }
     if (audio_dev) SDL_CloseAudioDevice(audio_dev);
+    if (view.target) SDL_DestroyTexture(view.target);
+    view.target = nullptr;
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

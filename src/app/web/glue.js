@@ -8,12 +8,23 @@
 // - no sound until the first tap: Web Audio starts inside the first touch or key handler;
 // - a burst of speed after coming back to the page: the game is told the page is away
 //   (hidden, blurred, left) and drops that time;
-// - lost progress: the browser is asked to keep the site's storage.
+// - lost progress: the browser is asked to keep the site's storage, and storage that fails
+//   is said once, in a small line (the game then keeps its progress in memory);
+// - coming back into the middle of a run: the game waits on its last picture under a paused
+//   veil; the tap that continues is the page's, never a jump;
+// - no back key (an installed app on a phone without one): an on-screen back control;
+// - uneven pixels at fractional scales: the view is enlarged by a whole factor with nearest
+//   neighbour, and the browser smooths that to the final size (sharp-bilinear);
+// - a phone held sideways: a hint to turn it, and the game waits meanwhile.
 // A page opened with ?record=1 also shows a control that downloads the recorded session; a
-// touch on it is the page's own and never reaches the game.
+// touch on it (or on the back control) is the page's own and never reaches the game.
+//
+// The page's script and module come from one build: both carry the release name below, and
+// the module is asked for by the script's own stamped name (orbelune.wasm?v=<digest>).
 var OrbGlue = (function () {
     'use strict';
     var W = 480, H = 800;
+    var RELEASE = '@ORB_WEB_RELEASE@';
     var SAMPLE_RATE = 48000;
 
     var canvas = null, ctx2d = null;
@@ -25,24 +36,51 @@ var OrbGlue = (function () {
     var wakeWanted = false, wakeLock = null;
     var backArmed = false;
     var firstFrameMs = null;
-    var recordControl = null;
+    var recordControl = null, backControl = null;
+    var frameCanvas = null, frameCtx = null, zoom = 1;  // the whole-factor enlargement
+    var paused = false, resumePointer = null;
+    var turned = false;          // a phone held sideways
+    var storageSaid = 0;
 
-    // Whether an event belongs to the page's own control rather than to the game.
-    function onControl(e) { return recordControl !== null && e.target === recordControl; }
+    // Whether an event belongs to the page's own controls (its buttons: back, retry, the
+    // recording's download) rather than to the game.
+    function onControl(e) {
+        return !!(e.target && e.target.closest && e.target.closest('button'));
+    }
+
+    function byId(id) { return document.getElementById(id); }
 
     function clamp(v, lo, hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-    // --- The canvas: the 480x800 view, as large as fits, centred, crisp pixels ---
-    // Enlarged, every art pixel stays a sharp square. Only a view shrunk below its own size
-    // on the device's real pixels (a small desktop window) is smoothed instead, since
-    // dropping whole rows of pixels would cut letters in half.
+    // --- The canvas: the 480x800 view, as large as fits, centred, sharp-bilinear ---
+    // The view is enlarged by the largest whole factor that fits the device's real pixels,
+    // pixel by pixel, into the canvas; the browser then smooths that canvas to its final size.
+    // Every art pixel stays a square of even width with soft edges a device pixel wide,
+    // instead of the uneven 2-and-3-pixel columns of a fractional nearest-neighbour scale. A
+    // whole-factor fit is shown as it is; a view shrunk below its own size is only smoothed.
     function layout() {
         if (!canvas) return;
         var vw = window.innerWidth, vh = window.innerHeight;
         var s = Math.min(vw / W, vh / H);
+        var device = s * (window.devicePixelRatio || 1);
+        var k = Math.max(1, Math.floor(device + 1e-6));
         canvas.style.width = (W * s) + 'px';
         canvas.style.height = (H * s) + 'px';
-        canvas.style.imageRendering = s * (window.devicePixelRatio || 1) >= 1 ? '' : 'auto';
+        canvas.style.imageRendering = Math.abs(device - k) < 1e-3 ? '' : 'auto';
+        if (k !== zoom || canvas.width !== W * k) {
+            zoom = k;
+            canvas.width = W * k;
+            canvas.height = H * k;
+            ctx2d = canvas.getContext('2d', { alpha: false });
+            if (image) show();
+        }
+        var nowTurned = vw > vh && vh < 600 && window.matchMedia && matchMedia('(pointer: coarse)').matches;
+        if (nowTurned !== turned) {
+            turned = nowTurned;
+            var hint = byId('turn');
+            if (hint) hint.hidden = !turned;
+            updateActive();
+        }
     }
 
     function findCanvas() {
@@ -61,8 +99,27 @@ var OrbGlue = (function () {
             imageBase = ptr;
             imageBuffer = HEAPU8.buffer;
         }
-        ctx2d.putImageData(image, 0, 0);
-        if (firstFrameMs === null) firstFrameMs = performance.now();
+        show();
+        if (firstFrameMs === null) {
+            firstFrameMs = performance.now();
+            document.documentElement.classList.add('drawn');
+        }
+    }
+
+    function show() {
+        if (zoom === 1) {
+            ctx2d.putImageData(image, 0, 0);
+            return;
+        }
+        if (!frameCanvas) {
+            frameCanvas = document.createElement('canvas');
+            frameCanvas.width = W;
+            frameCanvas.height = H;
+            frameCtx = frameCanvas.getContext('2d', { alpha: false });
+        }
+        frameCtx.putImageData(image, 0, 0);
+        ctx2d.imageSmoothingEnabled = false;
+        ctx2d.drawImage(frameCanvas, 0, 0, W * zoom, H * zoom);
     }
 
     // --- Input: view units, delivered by the game at the start of its next frame ---
@@ -72,12 +129,18 @@ var OrbGlue = (function () {
         lastY = clamp((e.clientY - r.top) * H / r.height, 0, H);
     }
 
-    function send(kind) { if (ready && active) _orb_pointer(kind, lastX, lastY); }
+    function send(kind) { if (ready && active && !paused) _orb_pointer(kind, lastX, lastY); }
 
     function onPointerDown(e) {
         if (onControl(e)) return;
         e.preventDefault();
         interacted(e);
+        if (paused) {
+            // The tap that continues is the page's: the game hears neither its press nor
+            // its release.
+            if (resumePointer === null && e.isPrimary) resumePointer = e.pointerId;
+            return;
+        }
         if (!ready || !e.isPrimary || pointerId !== null) return;
         if (e.pointerType === 'mouse' && e.button !== 0) return;
         pointerId = e.pointerId;
@@ -96,8 +159,14 @@ var OrbGlue = (function () {
     }
 
     function onPointerUp(e) {
+        if (onControl(e)) return;
         e.preventDefault();
         if (e.type === 'pointerup') interacted(e);
+        if (e.pointerId === resumePointer) {
+            resumePointer = null;
+            if (e.type === 'pointerup' && paused && active) _orb_continue();
+            return;
+        }
         if (e.pointerId !== pointerId) return;
         pointerId = null;
         if (e.type !== 'pointercancel' && e.type !== 'lostpointercapture') toView(e);
@@ -119,7 +188,9 @@ var OrbGlue = (function () {
         if (k < 0) return;
         e.preventDefault();
         interacted(e);
-        if (!e.repeat && ready && active) _orb_key(k);
+        if (e.repeat || !ready || !active) return;
+        if (paused) _orb_continue();  // the key that continues is not the game's
+        else _orb_key(k);
     }
 
     // The browser's back (Android's back button or gesture) is the game's back key: one
@@ -129,7 +200,29 @@ var OrbGlue = (function () {
         try {
             history.pushState({ orbelune: 1 }, '');
             backArmed = true;
-        } catch (err) { /* history is not ours to use */ }
+        } catch (err) {
+            showBack();  // history is not ours to use: the page's own back control stands in
+        }
+    }
+
+    // An installed app on a phone without a back key (or a page that cannot use the
+    // browser's back) has no way back from the screens only the back key leaves: the page
+    // then shows a back control of its own, in the corner outside the game's buttons.
+    function noBackKey() {
+        var mq = window.matchMedia;
+        return !!(navigator.standalone ||
+                  (mq && (mq('(display-mode: standalone)').matches || mq('(display-mode: fullscreen)').matches)));
+    }
+
+    function showBack() {
+        backControl = byId('back');
+        if (!backControl || !backControl.hidden) return;
+        backControl.hidden = false;
+        backControl.addEventListener('click', function (e) {
+            e.preventDefault();
+            startAudio();
+            if (ready && active && !paused) _orb_key(0);
+        });
     }
 
     function onPopState() {
@@ -199,10 +292,10 @@ var OrbGlue = (function () {
 
     // --- Away and back ---
     function updateActive() {
-        var now = !quitting && !left && focused && document.visibilityState !== 'hidden';
+        var now = !quitting && !left && !turned && focused && document.visibilityState !== 'hidden';
         if (now === active) return;
         active = now;
-        if (!now) pointerId = null;  // the game gets the release from its own side
+        if (!now) { pointerId = null; resumePointer = null; }  // the game gets the release from its own side
         if (ready) _orb_set_active(now ? 1 : 0);
         if (audio) {
             if (now && audioAnnounced) audio.resume().catch(function () {});
@@ -252,6 +345,46 @@ var OrbGlue = (function () {
         if (navigator.storage && navigator.storage.persist) {
             navigator.storage.persist().catch(function () {});
         }
+        if (window.matchMedia) {
+            var motion = matchMedia('(prefers-reduced-motion: reduce)');
+            var tell = function () { if (ready) _orb_reduced_motion(motion.matches ? 1 : 0); };
+            if (motion.addEventListener) motion.addEventListener('change', tell);
+        }
+    }
+
+    // --- What the page says ---
+    var TEXTS = {
+        es: { paused: 'Pausa', resume: 'Toca para seguir',
+              unreadable: 'No se puede leer el progreso guardado: esta partida no se guarda.',
+              unwritable: 'No se puede guardar: el progreso se mantiene hasta cerrar la página.' },
+        en: { paused: 'Paused', resume: 'Tap to continue',
+              unreadable: 'Saved progress cannot be read: this session is not saved.',
+              unwritable: 'Progress cannot be saved: it is kept until the page closes.' },
+    };
+    function text(key) {
+        var lang = document.documentElement.lang === 'en' ? 'en' : 'es';
+        return TEXTS[lang][key];
+    }
+
+    function setPaused(on) {
+        paused = on;
+        resumePointer = null;
+        var veil = byId('paused');
+        if (!veil) return;
+        veil.querySelector('.title').textContent = text('paused');
+        veil.querySelector('.hint').textContent = text('resume');
+        veil.hidden = !on;
+    }
+
+    // Said once per page, in a small line at the foot that fades after a while.
+    function storageTrouble(kind) {
+        if (storageSaid) return;
+        storageSaid = kind;
+        var note = byId('storage');
+        if (!note) return;
+        note.textContent = text(kind === 1 ? 'unreadable' : 'unwritable');
+        note.hidden = false;
+        setTimeout(function () { note.classList.add('faded'); }, 8000);
     }
 
     // Read-only windows into the game for tests; they never change what it does.
@@ -273,6 +406,12 @@ var OrbGlue = (function () {
             audio: function () { return audio ? audio.state : 'none'; },
             samplesPlayed: function () { return samplesPlayed; },
             firstFrameMs: function () { return firstFrameMs; },
+            paused: function () { return _orb_paused() === 1; },
+            release: function () { return UTF8ToString(_orb_release()); },
+            storageTrouble: function () { return storageSaid; },
+            save: function () { return UTF8ToString(_orb_save()); },
+            stillView: function () { return _orb_still_view() === 1; },
+            zoom: function () { return zoom; },
         };
     }
 
@@ -300,19 +439,53 @@ var OrbGlue = (function () {
 
     install();
 
+    // The module by the script's own stamped name, so the two always come from one build.
+    var stamp = '';
+    try { stamp = new URL(document.currentScript.src).search; } catch (err) { /* unstamped */ }
+    Module['locateFile'] = function (file) { return file + stamp; };
+    Module['onAbort'] = function (what) {
+        failed(/fetch/.test(String(what)) ? 'fetch' : 'start', String(what));
+    };
+
+    // The page's message for a start that failed: 'fetch' (a file did not arrive), 'start'
+    // (it arrived and would not run) or 'mixed' (files of two builds); `detail` says more.
+    function failed(kind, detail) {
+        if (typeof window.orbFailed === 'function') window.orbFailed(kind, detail);
+    }
+
     return {
         present: present,
+        paused: setPaused,
+        storageTrouble: storageTrouble,
+        language: function (n) { document.documentElement.lang = n === 2 ? 'en' : 'es'; },
+        background: function (rgb) {
+            var css = '#' + (0x1000000 + rgb).toString(16).slice(1);
+            document.body.style.backgroundColor = css;
+            var meta = document.querySelector('meta[name="theme-color"]');
+            if (meta) meta.setAttribute('content', css);
+        },
+        reducedMotion: function () {
+            return !!(window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches);
+        },
         play: play,
         keepAwake: function (on) { wakeWanted = on; applyWake(); },
         openUrl: function (url) { window.open(url, '_blank', 'noopener'); },
         recording: showRecordControl,
         started: function () {
+            var release = UTF8ToString(_orb_release());
+            if (release !== RELEASE) {
+                // Never run a mixed pair: the player would see a broken game.
+                failed('mixed', 'script ' + RELEASE + ', module ' + release);
+                return;
+            }
             ready = true;
             window.orb = hooks();
+            if (noBackKey()) showBack();
             if (!active) _orb_set_active(0);
             announceAudio();
             document.documentElement.classList.add('running');
         },
+        failed: failed,
         quit: function () {
             quitting = true;
             updateActive();

@@ -8,6 +8,12 @@
 // desktop's too), exactly like the other frontends call Game::frame, so a page with a fixed
 // seed draws what the headless runner draws. The test hooks' state is the runner's JSON.
 //
+// A run the player left (the page hidden, blurred or turned sideways) is paused when they
+// come back: no game frame runs until the page says the player continues (orb_continue),
+// so the time away changes neither the run, its replay nor the save. The page learns the
+// game's language and background colour from here, for its `lang` and its bars, and tells
+// the game whether the player prefers reduced motion.
+//
 // Page address options (the headless runner's, for tests and replays):
 //   ?seed=N     the game's seed; with it every scene visit repeats exactly
 //   ?frames=N   stop stepping once frame N is drawn (0: draw the start without stepping)
@@ -50,6 +56,10 @@ EM_JS(void, orb_js_play, (const std::int16_t* pcm, int count), { OrbGlue.play(pc
 EM_JS(void, orb_js_started, (), { OrbGlue.started(); });
 EM_JS(void, orb_js_quit, (), { OrbGlue.quit(); });
 EM_JS(void, orb_js_recording, (), { OrbGlue.recording(); });
+EM_JS(void, orb_js_paused, (int on), { OrbGlue.paused(!!on); });
+EM_JS(void, orb_js_language, (int n), { OrbGlue.language(n); });
+EM_JS(void, orb_js_background, (int rgb), { OrbGlue.background(rgb); });
+EM_JS(int, orb_js_reduced_motion, (), { return OrbGlue.reducedMotion() ? 1 : 0; });
 
 namespace {
 
@@ -143,7 +153,10 @@ struct App {
     bool finger_down = false;  // as the game last saw it
     double finger_x = 0, finger_y = 0;
     bool active = true;
+    bool paused = false;  // away during a run: nothing steps until the player continues
     bool quit = false;
+    int language = -1;    // what the page was last told
+    int background = -1;
 
     std::unique_ptr<orb::audio::Mixer> mixer;
     bool audio_on = false;
@@ -176,6 +189,25 @@ struct App {
         input.clear();
         if (audio_on && mixer->active_voices() > 0) mixer->mix(pcm, orb::audio::kSamplesPerFrame);
         if (game->quit_requested()) quit = true;
+        tell_page();
+    }
+
+    // The page's language and the colour of its bars follow the game.
+    void tell_page() {
+        const int lang = static_cast<int>(game->state().idiomas);
+        if (lang != language) orb_js_language(language = lang);
+        const orb::render::Color c = game->background();
+        const int rgb = (c.r << 16) | (c.g << 8) | c.b;
+        if (rgb != background) orb_js_background(background = rgb);
+    }
+
+    bool in_run() const { return game->engine().scene().starts_with("r_"); }
+
+    void set_paused(bool on) {
+        if (on == paused) return;
+        paused = on;
+        clock.reset();
+        orb_js_paused(on ? 1 : 0);
     }
 
     void present() {
@@ -194,7 +226,12 @@ struct App {
         // A finger held while the page went away will never be lifted here: the game gets
         // the release with its first frame back, so nothing stays pressed.
         if (finger_down) input.push_back({InputEvent::Type::Release, finger_x, finger_y});
-        if (!on) game->flush();
+        if (!on) {
+            game->flush();
+            // Coming back into the middle of a run at full speed loses it: a run that was
+            // left waits, on its last picture, for the player to continue.
+            if (in_run() && may_step() && game->frames() > 0) set_paused(true);
+        }
     }
 };
 
@@ -202,7 +239,7 @@ App* g_app = nullptr;
 
 EM_BOOL on_animation_frame(double now_ms, void*) {
     App& app = *g_app;
-    if (!app.active) return EM_TRUE;
+    if (!app.active || app.paused) return EM_TRUE;
     // Synthesizing the sounds takes about a frame's worth of time: do it after the first
     // picture is up, so it never delays the start.
     if (!app.mixer) app.mixer = std::make_unique<orb::audio::Mixer>();
@@ -229,7 +266,7 @@ extern "C" {
 
 // kind: 0 press, 1 move, 2 release; x, y in view units.
 EMSCRIPTEN_KEEPALIVE void orb_pointer(int kind, double x, double y) {
-    if (!g_app || !g_app->active) return;
+    if (!g_app || !g_app->active || g_app->paused) return;
     const InputEvent::Type type = kind == 0   ? InputEvent::Type::Press
                                   : kind == 1 ? InputEvent::Type::Move
                                               : InputEvent::Type::Release;
@@ -240,7 +277,7 @@ EMSCRIPTEN_KEEPALIVE void orb_pointer(int kind, double x, double y) {
 
 // key: 0 back, 1 enter, 2 left.
 EMSCRIPTEN_KEEPALIVE void orb_key(int key) {
-    if (!g_app || !g_app->active) return;
+    if (!g_app || !g_app->active || g_app->paused) return;
     InputEvent ev;
     ev.type = InputEvent::Type::KeyDown;
     ev.key = key == 1 ? orb::engine::Key::Enter : key == 2 ? orb::engine::Key::Left : orb::engine::Key::Back;
@@ -252,6 +289,16 @@ EMSCRIPTEN_KEEPALIVE void orb_set_active(int active) {
     if (g_app) g_app->set_active(active != 0);
 }
 
+// The player continues a paused run (the page keeps that tap or key from the game).
+EMSCRIPTEN_KEEPALIVE void orb_continue() {
+    if (g_app) g_app->set_paused(false);
+}
+
+// The player's preference for reduced motion, as it is now.
+EMSCRIPTEN_KEEPALIVE void orb_reduced_motion(int on) {
+    if (g_app) g_app->game->set_reduced_motion(on != 0);
+}
+
 // The page's audio output runs (it starts only from a touch or a key): sounds from now on.
 EMSCRIPTEN_KEEPALIVE void orb_audio_ready() {
     if (!g_app || g_app->audio_on) return;
@@ -261,6 +308,20 @@ EMSCRIPTEN_KEEPALIVE void orb_audio_ready() {
 }
 
 // --- Test hooks: they read, or move the frame limit; the game runs the same either way ---
+
+// The save's text as the game reads it back (from memory, once storage has failed).
+EMSCRIPTEN_KEEPALIVE const char* orb_save() {
+    if (!g_app) return "";
+    g_app->scratch = g_app->storage.read().value_or(std::string());
+    return g_app->scratch.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int orb_still_view() { return g_app && g_app->game->reduced_motion() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE int orb_paused() { return g_app && g_app->paused ? 1 : 0; }
+
+// The release this page was built as, compiled in: the page checks it against its script's.
+EMSCRIPTEN_KEEPALIVE const char* orb_release() { return ORB_WEB_RELEASE; }
 
 EMSCRIPTEN_KEEPALIVE double orb_frame() { return g_app ? static_cast<double>(g_app->game->frames()) : -1; }
 
@@ -306,6 +367,8 @@ EMSCRIPTEN_KEEPALIVE int orb_delivered(int kind) {
 
 int main() {
     g_app = new App(read_options());  // lives as long as the page
+    g_app->game->set_reduced_motion(orb_js_reduced_motion() != 0);
+    g_app->tell_page();
     // The first frame is drawn at once, so the page shows the game as early as it can.
     if (g_app->may_step())
         g_app->step();

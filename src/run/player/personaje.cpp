@@ -159,6 +159,7 @@ void Personaje::on_timer(Ctx& c, int n) {
             mover = false;
             caidar = false;
             c.eng().view_y = 0;
+            c.view_shake = 0;
             break;
         case kRecolourTimer:  // after a landing from the air: the planet takes a new colour
             if (World* w = c.eng().first<World>()) w->set_colour(new_planet_colour(c, w->colour()));
@@ -193,7 +194,8 @@ void Personaje::on_step(Ctx& c) {
             frame_speed = 0;
         }
     }
-    if (mover) eng.view_y = c.fx.real(-kShakeReach, kShakeReach);
+    c.view_shake = 0;
+    if (mover) eng.view_y = c.view_shake = c.fx.real(-kShakeReach, kShakeReach);
 }
 
 std::span<const std::string_view> Personaje::collides_with() const { return kTouches; }
@@ -245,6 +247,7 @@ void Personaje::on_outside_view(Ctx& c) {
 void Personaje::on_destroy(Ctx& c) {
     // The view is the animal's: a shake cut short by the death must not leave it offset.
     if (mover) c.eng().view_y = 0;
+    c.view_shake = 0;
 }
 
 // The back key is the scene table's (game/scenes.cpp); the animal only opens the network
