@@ -191,8 +191,9 @@ TEST(SaveKeysTest, UnlockSetsOneAnimalsFlagAndOnlyOneIsUnlocked) {
     }
 
     storage.set_text("[desbloqueado]\n3=\"1\"\n5=\"2\"\n9=\"0\"\n");
+    SaveFile next(storage);  // a save is read once, by the game that opens it
     {
-        auto f = save.open();
+        auto f = next.open();
         EXPECT_TRUE(f.is_unlocked(3));
         EXPECT_FALSE(f.is_unlocked(5)) << "only 1 means unlocked";
         EXPECT_FALSE(f.is_unlocked(9));

@@ -4,7 +4,7 @@
 // made out of it, and everything else is skipped. Serializing writes every value quoted,
 // `key="value"`, the form earlier versions of the game wrote, with LF line ends.
 //
-// Read: `[name]` headers and `key=value` or `key="value"` lines, blanks allowed around the
+// Read: `[name]` headers (a missing `]` still makes a header of the line) and `key=value` or `key="value"` lines, blanks allowed around the
 // name, the key and `=`; LF, CRLF or CR line ends; a UTF-8 byte-order mark; ';' and '#'
 // comment lines. A quoted value is the text between its opening quote and the last quote on
 // the line (the rest of the line when there is none). Keys before any header belong to the
