@@ -202,10 +202,10 @@ TEST(SaveKeysTest, UnlockSetsOneAnimalsFlagAndOnlyOneIsUnlocked) {
     }
     EXPECT_EQ(storage.text(), "[desbloqueado]\n3=\"1\"\n5=\"2\"\n9=\"0\"\n7=\"1\"\n")
         << "the new flag is added under its number; the others keep their text";
-    EXPECT_TRUE(save.open().is_unlocked(7));
+    EXPECT_TRUE(next.open().is_unlocked(7));
 
     const int writes = storage.writes();
-    save.open().unlock(7);
+    next.open().unlock(7);
     EXPECT_EQ(storage.writes(), writes) << "unlocking again changes nothing";
 }
 

@@ -158,6 +158,10 @@ Loaded FileStorage::load() {
     if (st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[16384];
     for (;;) {
+        if (const int err = step(Step::Read); err != 0) {
+            ::close(fd);
+            return unreadable(reason(err));
+        }
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n == 0) break;
         if (n < 0) {

@@ -74,8 +74,8 @@ private:
 // system's reason. A save that exists but cannot be read is never replaced.
 class FileStorage final : public Storage {
 public:
-    // The steps of a replace, for tests that make one fail or stop the process at it.
-    enum class Step { CreateFolder, CreateTemp, Write, Rename, Lock };
+    // The steps of a load and a replace, for tests that make one fail or stop the process at it.
+    enum class Step { Read, CreateFolder, CreateTemp, Write, Rename, Lock };
     // Called before each step; a nonzero errno value makes the step fail with it.
     using FaultHook = std::function<int(Step)>;
 
