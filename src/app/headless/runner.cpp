@@ -104,6 +104,31 @@ std::optional<Script> parse_script(const std::string& text, const std::string& n
     return script;
 }
 
+std::string format_script(const Script& script) {
+    auto number = [](double v) {
+        char buf[64];
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        return ec == std::errc{} ? std::string(buf, end) : std::string("0");
+    };
+    std::string out;
+    for (const auto& [frame, events] : script) {
+        for (const engine::InputEvent& ev : events) {
+            out += std::to_string(frame);
+            switch (ev.type) {
+                case engine::InputEvent::Type::KeyDown:
+                    out += ev.key == engine::Key::Back ? " key back" : ev.key == engine::Key::Enter ? " key enter" : " key left";
+                    break;
+                case engine::InputEvent::Type::Press: out += " press "; break;
+                case engine::InputEvent::Type::Move: out += " move "; break;
+                default: out += " release "; break;
+            }
+            if (ev.type != engine::InputEvent::Type::KeyDown) out += number(ev.x) + " " + number(ev.y);
+            out += '\n';
+        }
+    }
+    return out;
+}
+
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {

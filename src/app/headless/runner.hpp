@@ -43,6 +43,9 @@ using Script = std::map<std::uint64_t, std::vector<engine::InputEvent>>;
 // Parses an input script; nullopt after printing "<name>:<line>: <reason>" to err.
 std::optional<Script> parse_script(const std::string& text, const std::string& name, std::ostream& err);
 
+// The script in its plain form, one event per line, which parse_script reads back the same.
+std::string format_script(const Script& script);
+
 // Runs the whole headless session (or prints the usage for --help); returns the process
 // exit code. The --state file is game/state_json.hpp's JSON.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -32,6 +32,13 @@ public:
 
     std::string serialize() const;
 
+    // Every key in file order: f(section, key, value).
+    template <class F>
+    void each(F&& f) const {
+        for (const Section& s : sections_)
+            for (const Entry& e : s.entries) f(std::string_view(s.name), std::string_view(e.key), std::string_view(e.value));
+    }
+
 private:
     struct Entry {
         std::string key;
