@@ -5,7 +5,9 @@
 //
 // Input lines: `<frame> press|move|release <x> <y>` or `<frame> key back|enter|left`, in view
 // units, delivered at the start of that frame (frames count from 1); `#` starts a comment.
-// Bad arguments or a bad input line print a message naming it and give exit code 2.
+// Bad arguments or a bad input line print a message naming it and give exit code 2, as does a
+// --screenshot or --state file that cannot be written (checked before the first frame); a
+// write of either that still fails after the run gives 1.
 #pragma once
 
 #include <cstdint>
