@@ -106,8 +106,9 @@ std::optional<Script> parse_script(const std::string& text, const std::string& n
 
 std::string format_script(const Script& script) {
     auto number = [](double v) {
+        // 17 significant digits read back as the same double (and every libc++ has this form).
         char buf[64];
-        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17);
         return ec == std::errc{} ? std::string(buf, end) : std::string("0");
     };
     std::string out;
