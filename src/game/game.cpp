@@ -12,6 +12,8 @@ namespace orb {
 Game::Game(store::Storage& storage, platform::Device& device, services::GamesService& games,
            audio::Mixer* mixer, GameConfig config)
     : save_(storage), kinds_(make_kind_table()) {
+    // The save is stored at most once per frame, as it stands at the frame's end.
+    save_.set_batched(true);
     // A scene without its layout would open as an empty screen: refuse to start instead.
     if (const auto missing = game::scene_without_layout())
         throw std::logic_error("the scene '" + *missing + "' has no layout in assets/scenes");
@@ -37,11 +39,15 @@ Game::Game(store::Storage& storage, platform::Device& device, services::GamesSer
         ctx_->st.color = shared::kSky;
     }
     engine_->start(config.start_scene);
+    save_.commit();
 }
 
 Game::~Game() { flush(); }
 
-void Game::step(std::span<const engine::InputEvent> input) { engine_->step_frame(input); }
+void Game::step(std::span<const engine::InputEvent> input) {
+    engine_->step_frame(input);
+    save_.commit();
+}
 
 void Game::draw(render::Canvas& canvas) {
     ctx_->rng.lock(true);

@@ -32,8 +32,11 @@ int progress_frame(const std::array<double, 52>& table, int level, double expe) 
     const double value = 10 - (hi - expe) / step;
     // Where a span is not a multiple of 10 the value dips just below 0 in the first few
     // points of a level; that shows as the empty bar, like the rest of the level's start.
-    const int f = static_cast<int>(std::floor(value));
-    return f < 0 ? 0 : (f > 9 ? 9 : f);
+    // Clamped before the conversion: a stored experience far below zero (or a NaN) would
+    // otherwise turn into an int out of range.
+    if (!(value >= 0)) return 0;
+    if (value >= 9) return 9;
+    return static_cast<int>(std::floor(value));
 }
 
 }  // namespace orb::state

@@ -77,23 +77,38 @@ std::string encode_number(double v) { return store::base64_encode(number_text(v)
 
 SaveFile::SaveFile(store::Storage& storage) : storage_(storage) {}
 
-SaveFile::Access SaveFile::open() { return Access(storage_, storage_.read().value_or(std::string())); }
+store::IniDocument& SaveFile::doc() {
+    if (!doc_) {
+        const store::Loaded l = storage_.load();
+        doc_ = store::IniDocument::parse(l.status == store::Loaded::Status::Ok ? l.text : std::string());
+    }
+    return *doc_;
+}
 
-void SaveFile::flush() { storage_.flush(); }
+SaveFile::Access SaveFile::open() { return Access(*this); }
 
-SaveFile::Access::Access(store::Storage& storage, std::string text)
-    : storage_(&storage), doc_(store::IniDocument::parse(text)) {}
+void SaveFile::commit() {
+    if (!dirty_) return;
+    dirty_ = false;
+    // If the replace fails the file keeps its previous text whole and the storage has said
+    // why; the game plays on with the document it holds, and the next change stores it all.
+    storage_.replace(doc().serialize());
+}
+
+void SaveFile::flush() {
+    commit();
+    storage_.flush();
+}
+
+SaveFile::Access::Access(SaveFile& owner) : owner_(&owner) { owner.doc(); }
 
 SaveFile::Access::Access(Access&& other) noexcept
-    : storage_(std::exchange(other.storage_, nullptr)),
-      doc_(std::move(other.doc_)),
-      written_(std::exchange(other.written_, {})) {}
+    : owner_(std::exchange(other.owner_, nullptr)), written_(std::exchange(other.written_, {})) {}
 
 SaveFile::Access& SaveFile::Access::operator=(Access&& other) noexcept {
     if (this != &other) {
         close();
-        storage_ = std::exchange(other.storage_, nullptr);
-        doc_ = std::move(other.doc_);
+        owner_ = std::exchange(other.owner_, nullptr);
         written_ = std::exchange(other.written_, {});
     }
     return *this;
@@ -103,13 +118,13 @@ SaveFile::Access::~Access() { close(); }
 
 double SaveFile::Access::read_encoded(std::string_view section, std::string_view key,
                                       std::string_view default_text) {
-    if (const auto stored = doc_.get(section, key))
+    if (const auto stored = owner_->doc().get(section, key))
         if (const auto v = decode_number(*stored)) return *v;
     return decode_number(default_text).value_or(0.0);
 }
 
 double SaveFile::Access::read_plain(std::string_view section, std::string_view key, double default_value) {
-    if (const auto stored = doc_.get(section, key))
+    if (const auto stored = owner_->doc().get(section, key))
         if (const auto v = parse_number(*stored)) return *v;
     return default_value;
 }
@@ -117,24 +132,24 @@ double SaveFile::Access::read_plain(std::string_view section, std::string_view k
 void SaveFile::Access::note_write(std::string_view section, std::string_view key) {
     for (const Written& w : written_)
         if (w.section == section && w.key == key) return;
-    const auto now = doc_.get(section, key);
+    const auto now = owner_->doc().get(section, key);
     written_.push_back(Written{std::string(section), std::string(key),
                                now ? std::optional<std::string>(std::string(*now)) : std::nullopt});
 }
 
 void SaveFile::Access::write_encoded(std::string_view section, std::string_view key, double value) {
     note_write(section, key);
-    doc_.set(section, key, encode_number(value));
+    owner_->doc().set(section, key, encode_number(value));
 }
 
 void SaveFile::Access::write_plain(std::string_view section, std::string_view key, double value) {
     note_write(section, key);
-    doc_.set(section, key, number_text(value));
+    owner_->doc().set(section, key, number_text(value));
 }
 
 double SaveFile::Access::read(const SaveKey& k) {
     if (k.form == KeyForm::Plain) return read_plain(k.section, k.key, k.fallback);
-    if (const auto stored = doc_.get(k.section, k.key))
+    if (const auto stored = owner_->doc().get(k.section, k.key))
         if (const auto v = decode_number(*stored)) return *v;
     return k.fallback;
 }
@@ -167,15 +182,14 @@ bool SaveFile::Access::is_unlocked(int animal) { return read(keys::kUnlocked, an
 void SaveFile::Access::unlock(int animal) { write(keys::kUnlocked, animal, 1); }
 
 void SaveFile::Access::close() {
-    if (!storage_) return;
+    if (!owner_) return;
     bool changed = false;
     for (const Written& w : written_)
-        if (!w.before || doc_.get(w.section, w.key) != std::string_view(*w.before)) changed = true;
+        if (!w.before || owner_->doc().get(w.section, w.key) != std::string_view(*w.before)) changed = true;
     written_.clear();  // what is stored now is the starting point of later writes
     if (!changed) return;
-    // If the replace fails the file keeps its previous text whole; there is nothing better
-    // to do from here, and the game plays on with the values it holds.
-    storage_->replace(doc_.serialize());
+    owner_->dirty_ = true;
+    if (!owner_->batched_) owner_->commit();
 }
 
 }  // namespace orb::state

@@ -41,9 +41,12 @@ class SaveFile {
 public:
     explicit SaveFile(store::Storage& storage);
 
-    // One access to the file: it reads the stored text when opened, applies the reads and
-    // writes to that copy, and stores it back when closed. Accesses are meant to be short
-    // and one at a time; two open at once would each store their own copy, the last winning.
+    // One access to the file. The file is read and parsed once, at the first access, and kept
+    // in memory: this process is its one writer (the frontends hold its lock). An access
+    // applies its reads and writes to that document; when it closes having changed
+    // something, the document is stored back whole, at once, or with batched writes at the
+    // next commit() (the game commits once per frame). Either way the stored text at a commit
+    // is exactly what storing at every close would have left.
     class Access {
     public:
         Access(Access&& other) noexcept;
@@ -79,7 +82,7 @@ public:
 
     private:
         friend class SaveFile;
-        Access(store::Storage& storage, std::string text);
+        explicit Access(SaveFile& owner);
 
         // What a key held before this access first wrote it (nullopt: it was missing), so a
         // write that is undone before close() stores nothing.
@@ -90,18 +93,27 @@ public:
         };
         void note_write(std::string_view section, std::string_view key);
 
-        store::Storage* storage_;
-        store::IniDocument doc_;
+        SaveFile* owner_;
         std::vector<Written> written_;
     };
 
-    // Reads the stored text once (nothing stored yet reads as an empty file).
+    // Reads the stored text at the first access (nothing stored yet, or a text that cannot be
+    // read, reads as an empty file).
     Access open();
-    // Puts what the accesses stored on durable storage; at scene changes and on quit.
+    // With batched writes on, a changed document is stored only by commit().
+    void set_batched(bool on) { batched_ = on; }
+    // Stores the document if an access changed it since the last store.
+    void commit();
+    // Commits, then puts what was stored on durable storage; at scene changes and on quit.
     void flush();
 
 private:
+    store::IniDocument& doc();
+
     store::Storage& storage_;
+    std::optional<store::IniDocument> doc_;
+    bool dirty_ = false;
+    bool batched_ = false;
 };
 
 }  // namespace orb::state

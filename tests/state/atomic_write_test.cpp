@@ -1,17 +1,17 @@
-// A save written while the process is killed at a random instant must be left whole: the old
-// document or the new one, never a torn mix.
+// A save written while the process is killed at any step must be left whole: the old
+// document or the new one, never a torn mix. The kills land at chosen steps of the write
+// (the storage's fault hook stops the child there), so every step is covered on every run
+// whatever the machine's speed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "platform/store/storage.hpp"
 #include "state/save_file.hpp"
@@ -24,7 +24,7 @@ namespace {
 constexpr double kSmall = 7;     // "Nw==": the short document
 constexpr double kLarge = 1e60;  // 61 digits: a document several times longer
 constexpr int kSections = 5;
-constexpr int kKeysPerSection = 8;
+constexpr int kKeysPerSection = 600;  // the large one is written in several pieces
 
 // One whole document: every key holding the same value.
 void write_document(Storage& storage, double value) {
@@ -33,19 +33,6 @@ void write_document(Storage& storage, double value) {
     for (int s = 0; s < kSections; ++s)
         for (int k = 0; k < kKeysPerSection; ++k)
             f.write_encoded("s" + std::to_string(s), "k" + std::to_string(k), value);
-}
-
-// Loops writing the two documents in turn until killed; tells the parent through `ready`
-// once the first one is stored. Never returns.
-[[noreturn]] void writer_child(const std::string& path, int ready) {
-    FileStorage storage(path);
-    write_document(storage, kLarge);
-    const char byte = 1;
-    if (::write(ready, &byte, 1) != 1) ::_exit(10);
-    // A bound in time only so a lost parent cannot leave the child running for ever.
-    const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int i = 0; std::chrono::steady_clock::now() < stop; ++i) write_document(storage, i % 2 ? kLarge : kSmall);
-    ::_exit(11);
 }
 
 // A fresh folder, removed however the test ends.
@@ -61,7 +48,7 @@ struct TempDir {
     fs::path path;
 };
 
-TEST(AtomicWriteTest, AKilledWriterLeavesOneWholeDocument) {
+TEST(AtomicWriteTest, AWriterKilledAtEveryStepLeavesOneWholeDocument) {
     const TempDir dir;
     ASSERT_FALSE(dir.path.empty());
     const std::string path = (dir.path / "kova.vrn").string();
@@ -73,49 +60,57 @@ TEST(AtomicWriteTest, AKilledWriterLeavesOneWholeDocument) {
     const std::string large_doc = *memory.text();
     ASSERT_GT(large_doc.size(), 4 * small_doc.size());
 
-    std::mt19937 rng(4242);
-    std::uniform_real_distribution<double> log_delay(0.0, std::log(3000.0));  // 1 µs .. 3 ms
-    int seen_small = 0, seen_large = 0;
-    for (int run = 0; run < 100; ++run) {
+    // The steps one replace of the large document over the small one takes.
+    std::vector<FileStorage::Step> steps;
+    {
+        FileStorage storage(path);
+        write_document(storage, kSmall);
+        storage.set_fault_hook([&](FileStorage::Step s) {
+            steps.push_back(s);
+            return 0;
+        });
+        write_document(storage, kLarge);
+    }
+    const auto writes = std::count(steps.begin(), steps.end(), FileStorage::Step::Write);
+    ASSERT_GE(writes, 3) << "the document goes in pieces, so a kill can land between two";
+    ASSERT_EQ(steps.back(), FileStorage::Step::Rename);
+
+    // Killed before each step in turn, and once more just after the replace.
+    for (std::size_t kill_at = 0; kill_at <= steps.size(); ++kill_at) {
         {
             FileStorage storage(path);
             write_document(storage, kSmall);
         }
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::close(ready[0]);
-            writer_child(path, ready[1]);
+            FileStorage storage(path);
+            std::size_t seen = 0;
+            storage.set_fault_hook([&](FileStorage::Step) {
+                if (seen++ == kill_at) ::raise(SIGKILL);
+                return 0;
+            });
+            write_document(storage, kLarge);
+            ::raise(SIGKILL);
+            ::_exit(11);
         }
-        ::close(ready[1]);
-        char byte = 0;
-        const bool started = ::read(ready[0], &byte, 1) == 1;
-        ::close(ready[0]);
-        const auto delay = std::chrono::microseconds(static_cast<long>(std::exp(log_delay(rng))));
-        std::this_thread::sleep_for(delay);
-        ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(started) << "run " << run;
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "run " << run << " status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "step " << kill_at << " status " << status;
 
         FileStorage storage(path);
         const auto text = storage.read();
-        ASSERT_TRUE(text.has_value()) << "run " << run;
-        const bool is_small = *text == small_doc;
-        const bool is_large = *text == large_doc;
-        ASSERT_TRUE(is_small || is_large) << "run " << run << " after " << delay.count()
-                                          << " us: torn file of " << text->size() << " bytes";
-        seen_small += is_small;
-        seen_large += is_large;
+        ASSERT_TRUE(text.has_value()) << "step " << kill_at;
+        const bool done = kill_at == steps.size();
+        EXPECT_EQ(text->size(), (done ? large_doc : small_doc).size()) << "step " << kill_at;
+        ASSERT_TRUE(*text == (done ? large_doc : small_doc)) << "step " << kill_at;
         state::SaveFile save(storage);
-        EXPECT_EQ(save.open().read_encoded("s4", "k7", "MA=="), is_small ? kSmall : kLarge);
+        EXPECT_EQ(save.open().read_encoded("s4", "k7", "MA=="), done ? kLarge : kSmall);
+        // What the killed writer left beside the save goes with the next start.
+        ASSERT_TRUE(storage.hold_lock());
+        for (const auto& e : fs::directory_iterator(dir.path))
+            EXPECT_TRUE(e.path() == path || e.path() == path + ".lock") << "step " << kill_at << ": " << e.path();
     }
-    // Both documents turn up, so the kills really did land while the child was writing.
-    EXPECT_GT(seen_small, 0);
-    EXPECT_GT(seen_large, 0);
 }
 
 }  // namespace

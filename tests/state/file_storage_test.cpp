@@ -84,15 +84,21 @@ TEST_F(FileStorageTest, UnusablePathsFailWithoutThrowing) {
     under_file.flush();
 }
 
-TEST_F(FileStorageTest, AStaleTemporaryIsIgnoredAndReplaced) {
+TEST_F(FileStorageTest, StaleTemporariesAreIgnoredAndRemovedOnceLocked) {
     const fs::path path = dir_ / "kova.vrn";
     { std::ofstream(path) << "k=\"old\"\n"; }
-    { std::ofstream(path.string() + ".tmp") << "k=\"torn"; }  // left by a killed write
+    // Left by killed writes: the old fixed name and the per-process one.
+    const fs::path stale[] = {path.string() + ".tmp", path.string() + ".tmp.123.0"};
+    for (const auto& p : stale) std::ofstream(p) << "k=\"torn";
+    { std::ofstream(dir_ / "kova.vrn.tmpfile") << "not ours"; }
     FileStorage storage(path.string());
     EXPECT_EQ(storage.read(), "k=\"old\"\n");
     ASSERT_TRUE(storage.replace("k=\"new\"\n"));
     EXPECT_EQ(slurp(path), "k=\"new\"\n");
-    EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+    ASSERT_TRUE(storage.hold_lock());
+    for (const auto& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::exists(dir_ / "kova.vrn.tmpfile"));
+    EXPECT_EQ(slurp(path), "k=\"new\"\n");
 }
 
 TEST_F(FileStorageTest, SaveFileKeepsValuesAcrossInstances) {

@@ -82,8 +82,12 @@ TEST(SaveFileTest, MissingFileAndKeysReadAsDefaults) {
     EXPECT_EQ(storage.writes(), 0);
     EXPECT_FALSE(storage.text().has_value());
 
+    // The file is read once per SaveFile (the game is its one writer): a text put there by
+    // someone else is seen by the next game.
     storage.set_text("[kova]\ntp=\"MQ==\"\n");
-    auto f = save.open();
+    EXPECT_EQ(save.open().read_encoded("kova", "tp", "Nw=="), 7);
+    SaveFile next(storage);
+    auto f = next.open();
     EXPECT_EQ(f.read_encoded("kova", "totalpuntos", "Nw=="), 7);  // other key, same section
     EXPECT_EQ(f.read_encoded("puntos", "max", "Nw=="), 7);        // other section
     EXPECT_EQ(f.read_encoded("Kova", "tp", "Nw=="), 7);           // names are case-sensitive

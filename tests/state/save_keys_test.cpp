@@ -191,8 +191,9 @@ TEST(SaveKeysTest, UnlockSetsOneAnimalsFlagAndOnlyOneIsUnlocked) {
     }
 
     storage.set_text("[desbloqueado]\n3=\"1\"\n5=\"2\"\n9=\"0\"\n");
+    SaveFile next(storage);  // a save is read once, by the game that opens it
     {
-        auto f = save.open();
+        auto f = next.open();
         EXPECT_TRUE(f.is_unlocked(3));
         EXPECT_FALSE(f.is_unlocked(5)) << "only 1 means unlocked";
         EXPECT_FALSE(f.is_unlocked(9));
@@ -201,10 +202,10 @@ TEST(SaveKeysTest, UnlockSetsOneAnimalsFlagAndOnlyOneIsUnlocked) {
     }
     EXPECT_EQ(storage.text(), "[desbloqueado]\n3=\"1\"\n5=\"2\"\n9=\"0\"\n7=\"1\"\n")
         << "the new flag is added under its number; the others keep their text";
-    EXPECT_TRUE(save.open().is_unlocked(7));
+    EXPECT_TRUE(next.open().is_unlocked(7));
 
     const int writes = storage.writes();
-    save.open().unlock(7);
+    next.open().unlock(7);
     EXPECT_EQ(storage.writes(), writes) << "unlocking again changes nothing";
 }
 

@@ -2,6 +2,7 @@
 // experience migration, the level table and computation, the progress bar, the routing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "state/levels.hpp"
@@ -66,10 +67,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgressFrame,
                                            BarCase{0, 999, 9}, BarCase{1, 1000, 0},
                                            // the start of level 3 dips just below zero
                                            BarCase{3, 3640, 0}, BarCase{49, 45442014, 9},
-                                           BarCase{50, 50000000, 9}),
+                                           BarCase{50, 50000000, 9},
+                                           // a broken save's experience far out of range either
+                                           // way (the sanitizer build catches a bad conversion)
+                                           BarCase{0, -2.2e11, 0}, BarCase{3, -1e300, 0},
+                                           BarCase{0, 1e300, 9}, BarCase{2, std::nan(""), 0}),
                          [](const auto& info) {
-                             return "level" + std::to_string(info.param.level) + "_expe" +
-                                    std::to_string(static_cast<long long>(info.param.expe));
+                             return "case" + std::to_string(info.index) + "_level" + std::to_string(info.param.level);
                          });
 
 TEST(StartUp, AFreshSaveGoesToTheLanguageSceneAndRecordsTheFirstStart) {

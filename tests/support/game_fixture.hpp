@@ -79,8 +79,10 @@ public:
     state::GameState& st() { return game->state(); }
     std::string_view scene() { return eng().scene(); }
 
-    // A stored value as text, exactly as the file holds it (after unquoting).
+    // A stored value as text, exactly as the file holds it (after unquoting). Between two
+    // frames: what this frame has written so far is stored first, as the frame's end would.
     std::optional<std::string> saved(std::string_view section, std::string_view key) {
+        game->ctx().save.commit();
         if (!storage.text()) return std::nullopt;
         const auto doc = store::IniDocument::parse(*storage.text());
         const auto v = doc.get(section, key);

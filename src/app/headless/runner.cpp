@@ -1,11 +1,14 @@
 #include "app/headless/runner.hpp"
 
 #include <charconv>
+#include <filesystem>
+#include <utility>
 #include <cmath>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 
+#include "app/options.hpp"
 #include "game/game.hpp"
 #include "game/state_json.hpp"
 #include "platform/render/png.hpp"
@@ -15,11 +18,7 @@ namespace orb::headless {
 
 namespace {
 
-bool parse_u64(const std::string& s, std::uint64_t& out) {
-    if (s.empty()) return false;
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc{} && p == s.data() + s.size();
-}
+bool parse_u64(const std::string& s, std::uint64_t& out) { return app::parse_whole_number(s, out); }
 
 bool parse_coord(const std::string& s, double& out) {
     if (s.empty()) return false;
@@ -27,54 +26,43 @@ bool parse_coord(const std::string& s, double& out) {
     return ec == std::errc{} && p == s.data() + s.size() && std::isfinite(out);
 }
 
+// Whether `path` can be written, found before the run rather than after all its frames.
+// A file that was not there is not left behind by the check.
+std::optional<std::string> unwritable(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return std::string("it is a folder");
+    const bool existed = fs::exists(path, ec);
+    {
+        std::ofstream probe(path, std::ios::binary | std::ios::app);
+        if (!probe) return std::string("cannot open it for writing");
+    }
+    if (!existed) fs::remove(path, ec);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::ostream& err) {
+    const auto parsed = app::parse_options(args, app::Mode::Headless, err);
+    if (!parsed) return std::nullopt;
     Options opt;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string* {
-            if (i + 1 >= args.size()) {
-                err << "orbelune: " << a << " needs a value\n";
-                return nullptr;
-            }
-            return &args[++i];
-        };
-        if (a == "--headless") continue;
-        if (a == "--save-dir" || a == "--scene" || a == "--input" || a == "--screenshot" ||
-            a == "--state" || a == "--seed" || a == "--frames") {
-            const std::string* v = value();
-            if (!v) return std::nullopt;
-            if (a == "--save-dir") opt.save_dir = *v;
-            else if (a == "--input") opt.input = *v;
-            else if (a == "--screenshot") opt.screenshot = *v;
-            else if (a == "--state") opt.state = *v;
-            else if (a == "--scene") {
-                if (!is_scene(*v)) {
-                    err << "orbelune: --scene: no scene named '" << *v << "'\n";
-                    return std::nullopt;
-                }
-                opt.scene = *v;
-            } else if (a == "--seed") {
-                if (!parse_u64(*v, opt.seed)) {
-                    err << "orbelune: --seed: '" << *v << "' is not a whole number\n";
-                    return std::nullopt;
-                }
-            } else if (!parse_u64(*v, opt.frames)) {
-                err << "orbelune: --frames: '" << *v << "' is not a whole number\n";
-                return std::nullopt;
-            }
-            continue;
-        }
-        err << "orbelune: unknown option '" << a << "' (see --help)\n";
-        return std::nullopt;
-    }
+    opt.save_dir = parsed->save_dir;
+    opt.seed = parsed->seed.value_or(1);
+    opt.frames = parsed->frames;
+    opt.scene = parsed->scene;
+    opt.input = parsed->input;
+    opt.screenshot = parsed->screenshot;
+    opt.state = parsed->state;
     return opt;
 }
 
 std::optional<Script> parse_script(const std::string& text, const std::string& name, std::ostream& err) {
     Script script;
-    std::istringstream in(text);
+    // Editors put a byte-order mark at the top of a file; it is no part of the first line.
+    std::string_view body = text;
+    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+    std::istringstream in{std::string(body)};
     std::string line;
     int lineno = 0;
     while (std::getline(in, line)) {
@@ -116,6 +104,32 @@ std::optional<Script> parse_script(const std::string& text, const std::string& n
     return script;
 }
 
+std::string format_script(const Script& script) {
+    auto number = [](double v) {
+        // 17 significant digits read back as the same double (and every libc++ has this form).
+        char buf[64];
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17);
+        return ec == std::errc{} ? std::string(buf, end) : std::string("0");
+    };
+    std::string out;
+    for (const auto& [frame, events] : script) {
+        for (const engine::InputEvent& ev : events) {
+            out += std::to_string(frame);
+            switch (ev.type) {
+                case engine::InputEvent::Type::KeyDown:
+                    out += ev.key == engine::Key::Back ? " key back" : ev.key == engine::Key::Enter ? " key enter" : " key left";
+                    break;
+                case engine::InputEvent::Type::Press: out += " press "; break;
+                case engine::InputEvent::Type::Move: out += " move "; break;
+                default: out += " release "; break;
+            }
+            if (ev.type != engine::InputEvent::Type::KeyDown) out += number(ev.x) + " " + number(ev.y);
+            out += '\n';
+        }
+    }
+    return out;
+}
+
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
@@ -128,6 +142,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     Script script;
     if (opt->input) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(*opt->input, ec)) {
+            err << "orbelune: --input: '" << *opt->input << "' is a folder\n";
+            return 2;
+        }
         std::ifstream f(*opt->input, std::ios::binary);
         if (!f) {
             err << "orbelune: --input: cannot read '" << *opt->input << "'\n";
@@ -138,13 +157,28 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         auto parsed = parse_script(ss.str(), *opt->input, err);
         if (!parsed) return 2;
         script = std::move(*parsed);
+        if (!script.empty() && script.rbegin()->first > opt->frames) {
+            std::size_t late = 0;
+            for (auto it = script.upper_bound(opt->frames); it != script.end(); ++it) late += it->second.size();
+            err << "orbelune: --input: warning: " << late << " event(s) after the last frame (" << opt->frames
+                << ") are not played, the last at frame " << script.rbegin()->first << "\n";
+        }
+    }
+    for (const auto& [option, path] : {std::pair{"--screenshot", opt->screenshot}, std::pair{"--state", opt->state}}) {
+        if (!path) continue;
+        if (const auto why = unwritable(*path)) {
+            err << "orbelune: " << option << ": cannot write '" << *path << "': " << *why << "\n";
+            return 2;
+        }
     }
 
     // Without a save folder the run keeps its save in memory and leaves nothing behind.
     std::unique_ptr<store::Storage> storage;
-    if (opt->save_dir)
-        storage = std::make_unique<store::FileStorage>(*opt->save_dir + "/kova.vrn");
-    else
+    if (opt->save_dir) {
+        auto file = std::make_unique<store::FileStorage>(*opt->save_dir + "/kova.vrn");
+        file->hold_lock();  // another copy on the same save says so and plays without saving
+        storage = std::move(file);
+    } else
         storage = std::make_unique<store::MemoryStorage>();
 
     platform::RecordingDevice device;

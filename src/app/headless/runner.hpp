@@ -5,7 +5,9 @@
 //
 // Input lines: `<frame> press|move|release <x> <y>` or `<frame> key back|enter|left`, in view
 // units, delivered at the start of that frame (frames count from 1); `#` starts a comment.
-// Bad arguments or a bad input line print a message naming it and give exit code 2.
+// Bad arguments or a bad input line print a message naming it and give exit code 2, as does a
+// --screenshot or --state file that cannot be written (checked before the first frame); a
+// write of either that still fails after the run gives 1.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +44,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
 using Script = std::map<std::uint64_t, std::vector<engine::InputEvent>>;
 // Parses an input script; nullopt after printing "<name>:<line>: <reason>" to err.
 std::optional<Script> parse_script(const std::string& text, const std::string& name, std::ostream& err);
+
+// The script in its plain form, one event per line, which parse_script reads back the same.
+std::string format_script(const Script& script);
 
 // Runs the whole headless session (or prints the usage for --help); returns the process
 // exit code. The --state file is game/state_json.hpp's JSON.

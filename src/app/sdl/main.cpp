@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/frame_clock.hpp"
+#include "app/options.hpp"
 #include "app/headless/runner.hpp"
 #include "app/input_queue.hpp"
 #include "app/session_record.hpp"
@@ -60,50 +61,7 @@ private:
     bool repeatable_;
 };
 
-struct DesktopOptions {
-    std::optional<std::string> save_dir;
-    std::optional<std::uint64_t> seed;
-    std::string scene = "start";
-    std::optional<std::string> record;
-};
-
-std::optional<DesktopOptions> parse(const std::vector<std::string>& args) {
-    DesktopOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--save-dir" || a == "--seed" || a == "--scene" || a == "--record") {
-            if (i + 1 >= args.size()) {
-                std::cerr << "orbelune: " << a << " needs a value\n";
-                return std::nullopt;
-            }
-            const std::string& v = args[++i];
-            if (a == "--save-dir") {
-                o.save_dir = v;
-            } else if (a == "--record") {
-                o.record = v;
-            } else if (a == "--scene") {
-                if (!orb::is_scene(v)) {
-                    std::cerr << "orbelune: --scene: no scene named '" << v << "'\n";
-                    return std::nullopt;
-                }
-                o.scene = v;
-            } else {
-                char* end = nullptr;
-                const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-                if (v.empty() || *end != '\0' || v[0] == '-') {
-                    std::cerr << "orbelune: --seed: '" << v << "' is not a whole number\n";
-                    return std::nullopt;
-                }
-                o.seed = n;
-            }
-            continue;
-        }
-        std::cerr << "orbelune: unknown option '" << a << "'\n";
-        print_usage(std::cerr);
-        return std::nullopt;
-    }
-    return o;
-}
+using DesktopOptions = orb::app::Options;
 
 std::string default_save_dir() {
     char* pref = SDL_GetPrefPath("", "orbelune");
@@ -268,7 +226,12 @@ int run_desktop(const DesktopOptions& opt) {
     orb::audio::Mixer mixer;
 
     const std::string dir = opt.save_dir.value_or(default_save_dir());
+    // The save's faults go to SDL's log (the standard error by default) as one line each.
+    orb::store::set_reporter([](const std::string& line) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", line.c_str());
+    });
     orb::store::FileStorage storage(dir + "/kova.vrn");
+    storage.hold_lock();  // a second copy of the game says so and plays without saving
     // A recording fixes the seed as --seed does: every scene visit is then repeatable.
     const bool repeatable = opt.seed || opt.record;
     SdlDevice device(repeatable);
@@ -430,7 +393,10 @@ int main(int argc, char** argv) {
     }
     for (const std::string& a : args)
         if (a == "--headless") return orb::headless::run(args, std::cout, std::cerr);
-    const auto opt = parse(args);
-    if (!opt) return 2;
+    const auto opt = orb::app::parse_options(args, orb::app::Mode::Desktop, std::cerr);
+    if (!opt) {
+        print_usage(std::cerr);
+        return 2;
+    }
     return run_desktop(*opt);
 }

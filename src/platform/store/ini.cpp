@@ -95,9 +95,11 @@ IniDocument IniDocument::parse(std::string_view text) {
         const std::string_view line = trim_line(next_line(text));
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[') {
+            // Without its closing bracket the line is still plainly a header ("[pixeles"):
+            // taking it for anything else would join its keys to the section above.
             const std::size_t close = line.find(']');
-            if (close != std::string_view::npos) open_section(trim(line.substr(1, close - 1)));
-            continue;  // without a closing bracket it is neither a header nor a key
+            open_section(trim(close != std::string_view::npos ? line.substr(1, close - 1) : line.substr(1)));
+            continue;
         }
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;

@@ -4,7 +4,7 @@
 // made out of it, and everything else is skipped. Serializing writes every value quoted,
 // `key="value"`, the form earlier versions of the game wrote, with LF line ends.
 //
-// Read: `[name]` headers and `key=value` or `key="value"` lines, blanks allowed around the
+// Read: `[name]` headers (a missing `]` still makes a header of the line) and `key=value` or `key="value"` lines, blanks allowed around the
 // name, the key and `=`; LF, CRLF or CR line ends; a UTF-8 byte-order mark; ';' and '#'
 // comment lines. A quoted value is the text between its opening quote and the last quote on
 // the line (the rest of the line when there is none). Keys before any header belong to the
@@ -31,6 +31,13 @@ public:
     bool set(std::string_view section, std::string_view key, std::string_view value);
 
     std::string serialize() const;
+
+    // Every key in file order: f(section, key, value).
+    template <class F>
+    void each(F&& f) const {
+        for (const Section& s : sections_)
+            for (const Entry& e : s.entries) f(std::string_view(s.name), std::string_view(e.key), std::string_view(e.value));
+    }
 
 private:
     struct Entry {

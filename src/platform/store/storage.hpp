@@ -1,17 +1,45 @@
 // Where the save file's text lives: a file on disk, browser storage, or memory in tests.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
 namespace orb::store {
+
+// What reading the stored text found. A missing save is a fresh game; an unreadable one is a
+// player's progress the game cannot see right now, so it must never be replaced.
+struct Loaded {
+    enum class Status { Missing, Ok, Unreadable };
+    Status status = Status::Missing;
+    std::string text;    // the stored text when Ok
+    std::string reason;  // the system's reason when Unreadable
+};
+
+// The largest save the game will write. Real saves are a few kilobytes; a file grown past
+// this is refused with a message rather than slowing every frame down.
+inline constexpr std::size_t kMaxSaveBytes = std::size_t{1} << 20;
+
+// Where the store's one-line messages go (stderr unless a frontend routes them to its log).
+// Each message is a whole line without its line end.
+using Reporter = std::function<void(const std::string&)>;
+void set_reporter(Reporter reporter);
+void report(const std::string& line);
 
 class Storage {
 public:
     virtual ~Storage() = default;
     // The whole stored text, or nullopt when nothing has been stored yet (or it cannot be read).
     virtual std::optional<std::string> read() = 0;
+    // The same, telling a missing text from one that cannot be read.
+    virtual Loaded load() {
+        auto text = read();
+        if (!text) return {};
+        return Loaded{Loaded::Status::Ok, std::move(*text), {}};
+    }
     // Replaces the stored text as one step: a reader (or a process killed at any instant)
     // sees either the old or the new text, never a mix. Returns false on failure.
     virtual bool replace(std::string_view text) = 0;
@@ -36,19 +64,54 @@ private:
     int writes_ = 0;
 };
 
-// A file on disk. replace() writes "<path>.tmp" beside it and renames it over the file;
-// flush() fsyncs the file and its folder. The folder must exist; it is created if missing.
+// A file on disk. replace() writes a temporary file of a fresh name beside the file (created
+// exclusively, never through a link) and renames it over the file; when the save is a
+// symbolic link, the link's target is what gets replaced. flush() fsyncs the file and its
+// folder. Missing folders are created.
+//
+// Nothing here stops the game: every failure is a false return and one line through
+// report() per kind of failure and FileStorage, naming what failed, the path and the
+// system's reason. A save that exists but cannot be read is never replaced.
 class FileStorage final : public Storage {
 public:
+    // The steps of a load and a replace, for tests that make one fail or stop the process at it.
+    enum class Step { Read, CreateFolder, CreateTemp, Write, Rename, Lock };
+    // Called before each step; a nonzero errno value makes the step fail with it.
+    using FaultHook = std::function<int(Step)>;
+
     explicit FileStorage(std::string path);
+    ~FileStorage() override;
+    FileStorage(const FileStorage&) = delete;
+    FileStorage& operator=(const FileStorage&) = delete;
+
     std::optional<std::string> read() override;
+    Loaded load() override;
     bool replace(std::string_view text) override;
     void flush() override;
     const std::string& path() const { return path_; }
 
+    // Takes the lock that makes this process the save's one writer (a lock file beside the
+    // save) and removes temporary files an earlier killed copy left. With the lock held by
+    // another copy of the game this storage never writes, and says so once. Returns whether
+    // the lock is held.
+    bool hold_lock();
+    bool read_only() const { return read_only_; }
+
+    void set_fault_hook(FaultHook hook) { hook_ = std::move(hook); }
+
 private:
+    enum class Fault { Unreadable, Locked, LockFailed, Folder, Temp, Write, Rename, TooLarge };
+    void fault(Fault kind, const std::string& line);
+    int step(Step s);
+    std::string target() const;
+
     std::string path_;
     bool dirty_ = false;
+    bool read_only_ = false;
+    int lock_fd_ = -1;
+    std::size_t loaded_size_ = 0;
+    std::set<Fault> reported_;
+    FaultHook hook_;
 };
 
 }  // namespace orb::store

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,9 +33,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Result run(const std::string& args) {
+    // `prefix` goes before the executable (a `timeout`, for a run that could hang).
+    Result run(const std::string& args, const std::string& prefix = "") {
         const std::string err_file = dir + "/stderr.txt", out_file = dir + "/stdout.txt";
-        const std::string cmd = std::string(ORB_EXE) + " " + args + " 2>" + err_file + " >" + out_file;
+        const std::string cmd = prefix + std::string(ORB_EXE) + " " + args + " 2>" + err_file + " >" + out_file;
         const int status = std::system(cmd.c_str());
         Result r;
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -133,7 +136,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"--seed -4", "--seed: '-4' is not a whole number"},
                       BadArgs{"--scene nowhere", "no scene named 'nowhere'"},
                       BadArgs{"--fly", "unknown option '--fly'"},
-                      BadArgs{"--input /nonexistent/in.txt", "cannot read '/nonexistent/in.txt'"}),
+                      BadArgs{"--input /nonexistent/in.txt", "cannot read '/nonexistent/in.txt'"},
+                      BadArgs{"--save-dir ''", "--save-dir: the path is empty"},
+                      BadArgs{"--seed +5", "--seed: '+5' is not a whole number"},
+                      BadArgs{"--seed ' -5'", "--seed: ' -5' is not a whole number"},
+                      BadArgs{"--seed 18446744073709551616", "is not a whole number"},
+                      BadArgs{"--input /", "--input: '/' is a folder"},
+                      // Found before a single frame runs, not after all of them.
+                      BadArgs{"--frames 100000000 --screenshot /nonexistent/x.png",
+                              "--screenshot: cannot write '/nonexistent/x.png'"},
+                      BadArgs{"--frames 100000000 --state /", "--state: cannot write '/': it is a folder"}),
     [](const auto& info) { return "args" + std::to_string(info.index); });
 
 struct BadLine {
@@ -177,6 +189,50 @@ TEST_F(Cli, ARecordingThatCannotBeWrittenIsABadArgument) {
     const Result r = run("--record " + dir + "/no/such/folder/session.txt");
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("--record"), std::string::npos) << r.err;
+}
+
+// The desktop takes its values through the same parser: what headless refuses, it refuses.
+TEST_F(Cli, DesktopModeRefusesTheSameValues) {
+    for (const char* args : {"--seed +5", "--seed ' -5'", "--seed 5x", "--save-dir ''", "--scene nowhere"}) {
+        const Result r = run(args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_NE(r.err.find("orbelune: --s"), std::string::npos) << args << ": " << r.err;
+    }
+}
+
+TEST_F(Cli, AnInputFileMayStartWithAByteOrderMark) {
+    write(dir + "/in.txt", "\xEF\xBB\xBF" "3 key back\n");
+    const Result r = run("--headless --frames 5 --input " + dir + "/in.txt");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Cli, EventsAfterTheLastFrameAreWarnedAbout) {
+    write(dir + "/in.txt", "3 key back\n9 press 1 2\n12 release 1 2\n");
+    const Result r = run("--headless --frames 5 --input " + dir + "/in.txt");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: 2 event(s) after the last frame (5)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("frame 12"), std::string::npos) << r.err;
+    EXPECT_EQ(run("--headless --frames 12 --input " + dir + "/in.txt").err, "");
+}
+
+// A FIFO in the save's place would block a plain read for ever; it is not a save at all.
+TEST_F(Cli, AFifoNamedLikeTheSaveDoesNotHangTheRunner) {
+    fs::create_directories(dir + "/save");
+    ASSERT_EQ(::mkfifo((dir + "/save/kova.vrn").c_str(), 0644), 0);
+    const Result r = run("--headless --frames 30 --save-dir " + dir + "/save --state " + dir + "/s.json", "timeout 60 ");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_fifo(dir + "/save/kova.vrn"));
+}
+
+TEST_F(Cli, AnUnreadableSaveIsKeptAndSaidOnce) {
+    fs::create_directories(dir + "/save/kova.vrn");
+    const Result r = run("--headless --frames 200 --save-dir " + dir + "/save");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "orbelune: cannot read the save '" + dir + "/save/kova.vrn': it is a folder; the game plays on "
+                     "without saving and leaves the file as it is\n");
+    EXPECT_TRUE(fs::is_directory(dir + "/save/kova.vrn"));
 }
 
 TEST_F(Cli, DesktopModeRejectsUnknownOptions) {

@@ -29,8 +29,10 @@ const IniCase kIniCases[] = {
     {"UTF-8 BOM", "\xEF\xBB\xBF[a]\nk=1\n", "[a]\nk=\"1\"\n"},
     {"BOM before a key", "\xEF\xBB\xBF k=1\n", "k=\"1\"\n"},
     {"comments", "; top\n# hash\n[a]\n;k=1\n  # j=2\nk=3\n", "[a]\nk=\"3\"\n"},
-    {"lines without = and broken headers", "[a]\ngarbage line\nk=1\n[broken\nj=2\n",
-     "[a]\nk=\"1\"\nj=\"2\"\n"},
+    {"lines without =", "[a]\ngarbage line\nk=1\n", "[a]\nk=\"1\"\n"},
+    // A header missing its ']' is still a header: its keys must not join the section above.
+    {"a header without ']'", "[a]\nk=1\n[pixeles\nj=2\n", "[a]\nk=\"1\"\n[pixeles]\nj=\"2\"\n"},
+    {"a header without ']' and blanks", "[a]\n[  b \t\nj=2\n[a\nk=1\n", "[a]\nk=\"1\"\n[b]\nj=\"2\"\n"},
     {"text after a header", "[a] ; the first\nk=1\n", "[a]\nk=\"1\"\n"},
     {"keys before any section", "k=1\n[a]\nj=2\n", "k=\"1\"\n[a]\nj=\"2\"\n"},
     {"nameless section later", "[a]\nk=1\n[]\nj=2\n", "[a]\nk=\"1\"\n[]\nj=\"2\"\n"},

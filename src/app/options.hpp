@@ -1,0 +1,35 @@
+// The one command-line parser of the desktop and the headless runner, so both take and
+// refuse exactly the same values.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orb::app {
+
+enum class Mode { Desktop, Headless };
+
+struct Options {
+    std::optional<std::string> save_dir;
+    std::optional<std::uint64_t> seed;
+    std::uint64_t frames = 1;  // headless
+    std::string scene = "start";
+    std::optional<std::string> input;       // headless
+    std::optional<std::string> screenshot;  // headless
+    std::optional<std::string> state;       // headless
+    std::optional<std::string> record;      // desktop
+};
+
+// A whole number as written by a person: decimal digits only, no sign, no blanks, and
+// within 64 bits.
+bool parse_whole_number(std::string_view text, std::uint64_t& out);
+
+// Parses the arguments (`--headless` itself is skipped); nullopt after printing the reason
+// to err as "orbelune: ...".
+std::optional<Options> parse_options(const std::vector<std::string>& args, Mode mode, std::ostream& err);
+
+}  // namespace orb::app
