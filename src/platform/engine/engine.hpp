@@ -215,7 +215,16 @@ private:
 
     std::vector<std::unique_ptr<Entity>> entities_;
     std::unordered_map<std::uint64_t, Entity*> by_id_;
-    std::unordered_map<std::string, int> kind_ids_;
+    // Kind names to ids, looked up by string_view without building a string per query.
+    struct KindHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, int, KindHash, std::equal_to<>> kind_ids_;
+    // The entities of each kind id, in creation order (destroyed ones until removal), so a
+    // query or a collision test visits only the kind it asks about.
+    std::vector<std::vector<Entity*>> by_kind_;
+    const std::vector<Entity*>& of_kind(int id) const;
     std::uint64_t next_id_ = 1;
     std::map<std::string, std::unique_ptr<PathTrack>, std::less<>> paths_;
     std::vector<std::unique_ptr<PathTrack>> replaced_paths_;  // kept for their followers
