@@ -113,7 +113,9 @@ long long round_px(double v) {
 
 // --- Sprites -----------------------------------------------------------------------------
 
-struct ArtFrame {
+}  // namespace
+
+struct Canvas::ArtFrame {
     const std::uint8_t* pixels;
     int width;
     int height;
@@ -123,6 +125,10 @@ struct ArtFrame {
     unsigned ink_count;
     bool solid;  // every ink either replaces the canvas or leaves it alone
 };
+
+namespace {
+
+using ArtFrame = Canvas::ArtFrame;
 
 // Unrotated draw at whole-pixel block sizes: every art pixel is a bw x bh block, so the
 // work per canvas row is one palette lookup per art pixel and a span fill.
@@ -160,53 +166,106 @@ void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy,
     }
 }
 
-// Narrows [lo, hi] to the x where 0 <= a + x * d < size; false when nothing is left.
-bool narrow(double a, double d, int size, double& lo, double& hi) {
-    if (std::fabs(d) < 1e-12) return a >= 0 && a < size;
-    double t0 = -a / d, t1 = (size - a) / d;
-    if (t0 > t1) std::swap(t0, t1);
-    lo = std::max(lo, t0);
-    hi = std::min(hi, t1);
-    return lo <= hi;
-}
-
 // Any scale and angle: each canvas pixel of the turned box maps back to the art through the
-// inverse transform, sampled at the pixel centre, nearest neighbour. Along a row the art
-// coordinates change linearly, so the inner loop only adds fixed-point steps.
+// inverse transform, sampled at the pixel centre, nearest neighbour.
 //
 // Forward transform of an art point (u, v): X = (u - origin_x) * sx, Y = (v - origin_y) * sy,
 // then turned counter-clockwise on a y-down screen: (X c + Y s, -X s + Y c) + origin.
-void draw_turned(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy, double sx,
-                 double sy, double c, double s) {
-    double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300;
-    for (int cu = 0; cu <= 1; ++cu) {
-        for (int cv = 0; cv <= 1; ++cv) {
-            const double X = ((cu ? a.width : 0) - a.origin_x) * sx;
-            const double Y = ((cv ? a.height : 0) - a.origin_y) * sy;
-            const double tx = X * c + Y * s, ty = -X * s + Y * c;
-            min_x = std::min(min_x, tx);
-            max_x = std::max(max_x, tx);
-            min_y = std::min(min_y, ty);
-            max_y = std::max(max_y, ty);
-        }
-    }
-    const double ox_d = static_cast<double>(ox), oy_d = static_cast<double>(oy);
-    const long long x_lo = std::max<long long>(0, round_px(ox_d + min_x) - 1);
-    const long long x_hi = std::min<long long>(kW, round_px(ox_d + max_x) + 1);
-    const long long y_lo = std::max<long long>(0, round_px(oy_d + min_y) - 1);
-    const long long y_hi = std::min<long long>(kH, round_px(oy_d + max_y) + 1);
-    if (x_lo >= x_hi || y_lo >= y_hi) return;
+//
+// The art coordinates of the pixel at (q, r) from the origin are affine in q and r, so they
+// are kept in 32.32 fixed point as start + q * step_q + r * step_r: only integer adds, and
+// the same wherever the origin lands. That makes the turned picture a stamp: sampled once
+// into a grid of palette indices and laid down by plain loops, which is also what lets the
+// outline's silhouettes and a planet that holds its angle reuse one.
+constexpr double kOne = 4294967296.0;  // 32.32 fixed point
 
-    constexpr double kOne = 4294967296.0;   // 32.32 fixed point
-    const double du = c / sx, dv = s / sy;  // art steps per canvas pixel along a row
+struct TurnKey {
+    const std::uint8_t* pixels = nullptr;
+    int width = 0, height = 0, origin_x = 0, origin_y = 0;
+    double sx = 0, sy = 0, c = 0, s = 0;
+    long long q0 = 0, r0 = 0, q1 = 0, r1 = 0;  // the box sampled, relative to the origin
+    friend bool operator==(const TurnKey&, const TurnKey&) = default;
+};
+
+}  // namespace
+
+// One turned picture: for each row of the box the run of pixels inside the art, and the art
+// index of every pixel of that run.
+struct Canvas::Stamp {
+    TurnKey key;
+    std::vector<std::int32_t> run0, run1;  // per row, [run0, run1) relative to the origin
+    std::vector<std::uint8_t> idx;         // rows x (q1 - q0), index 0 outside the runs
+    std::uint64_t used = 0;
+};
+
+namespace {
+
+// Samples the art over the box [q0, q1) x [r0, r1) of canvas pixels about the origin.
+void build_stamp(Canvas::Stamp& st, const ArtFrame& a, const TurnKey& k) {
+    st.key = k;
+    const long long rows = k.r1 - k.r0, cols = k.q1 - k.q0;
+    st.run0.assign(static_cast<std::size_t>(rows), 0);
+    st.run1.assign(static_cast<std::size_t>(rows), 0);
+    st.idx.assign(static_cast<std::size_t>(rows * cols), 0);
+
+    const double du = k.c / k.sx, dv = k.s / k.sy;     // per pixel along a row
+    const double ru = -k.s / k.sx, rv = k.c / k.sy;    // per row
     const long long step_u = std::llround(du * kOne), step_v = std::llround(dv * kOne);
+    const long long row_u = std::llround(ru * kOne), row_v = std::llround(rv * kOne);
+    // At the centre of the pixel (q, r) = (0, 0).
+    const long long u00 = std::llround(((0.5 * k.c - 0.5 * k.s) / k.sx + a.origin_x) * kOne);
+    const long long v00 = std::llround(((0.5 * k.s + 0.5 * k.c) / k.sy + a.origin_y) * kOne);
+    const long long wmax = static_cast<long long>(a.width) << 32;
+    const long long hmax = static_cast<long long>(a.height) << 32;
     const auto w = static_cast<unsigned long long>(a.width);
     const auto h = static_cast<unsigned long long>(a.height);
     auto inside = [&](long long u, long long v) {
         return static_cast<unsigned long long>(u >> 32) < w &&
                static_cast<unsigned long long>(v >> 32) < h;
     };
+    const double inv_su = step_u != 0 ? 1.0 / static_cast<double>(step_u) : 0;
+    const double inv_sv = step_v != 0 ? 1.0 / static_cast<double>(step_v) : 0;
+    // Narrows [lo, hi] to the q where 0 <= start + q * step < size; an estimate in doubles
+    // that the exact trim below corrects, so it only has to err outwards.
+    auto narrow = [](long long start, long long step, double inv, long long size, double& lo,
+                     double& hi) {
+        if (step == 0) return start >= 0 && start < size;
+        double t0 = static_cast<double>(-start) * inv;
+        double t1 = static_cast<double>(size - start) * inv;
+        if (t0 > t1) std::swap(t0, t1);
+        lo = std::max(lo, t0);
+        hi = std::min(hi, t1);
+        return lo <= hi;
+    };
 
+    for (long long r = k.r0; r < k.r1; ++r) {
+        const long long ua = u00 + r * row_u, va = v00 + r * row_v;  // at q = 0
+        double lo = static_cast<double>(k.q0), hi = static_cast<double>(k.q1);
+        if (!narrow(ua, step_u, inv_su, wmax, lo, hi) || !narrow(va, step_v, inv_sv, hmax, lo, hi))
+            continue;
+        long long p0 = std::max(k.q0, static_cast<long long>(std::floor(lo)) - 1);
+        long long p1 = std::min(k.q1, static_cast<long long>(std::ceil(hi)) + 1);
+        // The pixels inside the art form one run, the coordinates being linear in q.
+        while (p0 < p1 && !inside(ua + p0 * step_u, va + p0 * step_v)) ++p0;
+        while (p1 > p0 && !inside(ua + (p1 - 1) * step_u, va + (p1 - 1) * step_v)) --p1;
+        if (p0 >= p1) continue;
+        const auto row = static_cast<std::size_t>(r - k.r0);
+        st.run0[row] = static_cast<std::int32_t>(p0);
+        st.run1[row] = static_cast<std::int32_t>(p1);
+        std::uint8_t* out = st.idx.data() + row * static_cast<std::size_t>(cols) +
+                            static_cast<std::size_t>(p0 - k.q0);
+        long long u = ua + p0 * step_u, v = va + p0 * step_v;
+        for (long long q = p0; q < p1; ++q, u += step_u, v += step_v)
+            *out++ = a.pixels[static_cast<std::size_t>(v >> 32) * a.width + static_cast<std::size_t>(u >> 32)];
+    }
+}
+
+// Lays the stamp down with its origin at (ox, oy), clipped to the canvas.
+void draw_stamp(std::uint32_t* px, const Canvas::Stamp& st, const ArtFrame& a, long long ox,
+                long long oy) {
+    const TurnKey& k = st.key;
+    const long long cols = k.q1 - k.q0;
+    const long long r_lo = std::max(k.r0, -oy), r_hi = std::min(k.r1, kH - oy);
     // Opaque draws look colours up in a full table where 0 means "leave the canvas alone"
     // (real colours always carry alpha 255), so the inner loop has a single test.
     std::uint32_t solid[256];
@@ -215,47 +274,37 @@ void draw_turned(std::uint32_t* px, const ArtFrame& a, long long ox, long long o
         for (unsigned i = 0; i < a.ink_count; ++i)
             if (a.inks[i].weight != 0) solid[i] = a.inks[i].color;
     }
-
-    for (long long py = y_lo; py < y_hi; ++py) {
-        const double dy = static_cast<double>(py) + 0.5 - oy_d;
-        // Art coordinates at canvas x = 0 of this row; x adds du, dv per pixel.
-        const double u0 = ((0.5 - ox_d) * c - dy * s) / sx + a.origin_x;
-        const double v0 = ((0.5 - ox_d) * s + dy * c) / sy + a.origin_y;
-        double lo = static_cast<double>(x_lo), hi = static_cast<double>(x_hi);
-        if (!narrow(u0, du, a.width, lo, hi) || !narrow(v0, dv, a.height, lo, hi)) continue;
-        // The estimate has a pixel of slack each side; the fixed-point coordinates then trim
-        // it exactly. They are linear in x, so the pixels inside the art form one run.
-        long long p0 = std::max(x_lo, static_cast<long long>(std::floor(lo)) - 1);
-        long long p1 = std::min(x_hi, static_cast<long long>(std::ceil(hi)) + 1);
-        const double pd = static_cast<double>(p0);
-        long long u = std::llround((u0 + pd * du) * kOne);
-        long long v = std::llround((v0 + pd * dv) * kOne);
-        while (p0 < p1 && !inside(u, v)) ++p0, u += step_u, v += step_v;
-        while (p1 > p0 && !inside(u + (p1 - 1 - p0) * step_u, v + (p1 - 1 - p0) * step_v)) --p1;
-
-        std::uint32_t* line = px + py * kW;
+    for (long long r = r_lo; r < r_hi; ++r) {
+        const auto row = static_cast<std::size_t>(r - k.r0);
+        const long long p0 = std::max<long long>(st.run0[row], -ox);
+        const long long p1 = std::min<long long>(st.run1[row], kW - ox);
+        if (p0 >= p1) continue;
+        const std::uint8_t* in = st.idx.data() + row * static_cast<std::size_t>(cols) +
+                                 static_cast<std::size_t>(p0 - k.q0);
+        std::uint32_t* line = px + (oy + r) * kW + (ox + p0);
+        const long long n = p1 - p0;
         if (a.solid) {
-            for (long long p = p0; p < p1; ++p, u += step_u, v += step_v) {
-                const std::uint32_t color =
-                    solid[a.pixels[static_cast<std::size_t>(v >> 32) * a.width +
-                                   static_cast<std::size_t>(u >> 32)]];
-                if (color) line[p] = color;
+            for (long long q = 0; q < n; ++q) {
+                const std::uint32_t color = solid[in[q]];
+                if (color) line[q] = color;
             }
             continue;
         }
-        for (long long p = p0; p < p1; ++p, u += step_u, v += step_v) {
-            const unsigned idx = a.pixels[static_cast<std::size_t>(v >> 32) * a.width +
-                                          static_cast<std::size_t>(u >> 32)];
-            if (idx >= a.ink_count) continue;
-            const Ink& ink = a.inks[idx];
+        for (long long q = 0; q < n; ++q) {
+            const unsigned i = in[q];
+            if (i >= a.ink_count) continue;
+            const Ink& ink = a.inks[i];
             if (ink.weight >= kOpaque) {
-                line[p] = ink.color;
+                line[q] = ink.color;
             } else if (ink.weight != 0) {
-                line[p] = blend(line[p], ink.color, ink.weight);
+                line[q] = blend(line[q], ink.color, ink.weight);
             }
         }
     }
 }
+
+// Pictures bigger than this are sampled only where they meet the canvas, and not kept.
+constexpr long long kMaxStampPixels = 512 * 512;
 
 // Whole block sizes up to this go through the span path; beyond, the general one copes.
 constexpr double kMaxBlock = 4096;
@@ -418,6 +467,14 @@ void draw_text_pass(std::uint32_t* px, const assets::FontRole& role, double x, l
 }  // namespace
 
 Canvas::Canvas() : px_(static_cast<std::size_t>(kWidth) * kHeight, pack(0, 0, 0, 255)) {}
+Canvas::~Canvas() = default;
+Canvas::Canvas(Canvas&&) noexcept = default;
+Canvas& Canvas::operator=(Canvas&&) noexcept = default;
+Canvas::Canvas(const Canvas& o) : px_(o.px_) {}
+Canvas& Canvas::operator=(const Canvas& o) {
+    px_ = o.px_;
+    return *this;
+}
 
 Color Canvas::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return Color{0, 0, 0, 0};
@@ -510,7 +567,53 @@ void Canvas::draw_sprite(const SpriteDraw& d) {
         c = std::cos(rad);
         s = std::sin(rad);
     }
-    draw_turned(px_.data(), art, ox, oy, sx, sy, c, s);
+    draw_turned(art, ox, oy, sx, sy, c, s);
+}
+
+void Canvas::draw_turned(const ArtFrame& a, long long ox, long long oy, double sx, double sy,
+                         double c, double s) {
+    // The turned box about the origin, with a pixel of slack each side; the exact trim of
+    // each row's run takes the slack away again.
+    double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300;
+    for (int cu = 0; cu <= 1; ++cu) {
+        for (int cv = 0; cv <= 1; ++cv) {
+            const double X = ((cu ? a.width : 0) - a.origin_x) * sx;
+            const double Y = ((cv ? a.height : 0) - a.origin_y) * sy;
+            const double tx = X * c + Y * s, ty = -X * s + Y * c;
+            min_x = std::min(min_x, tx);
+            max_x = std::max(max_x, tx);
+            min_y = std::min(min_y, ty);
+            max_y = std::max(max_y, ty);
+        }
+    }
+    TurnKey k{a.pixels, a.width, a.height, a.origin_x, a.origin_y, sx, sy, c, s,
+              round_px(min_x) - 1, round_px(min_y) - 1, round_px(max_x) + 1, round_px(max_y) + 1};
+    // Nothing of it on the canvas.
+    if (ox + k.q1 <= 0 || ox + k.q0 >= kW || oy + k.r1 <= 0 || oy + k.r0 >= kH) return;
+    const bool whole = (k.q1 - k.q0) * (k.r1 - k.r0) <= kMaxStampPixels;
+    if (!whole) {
+        k.q0 = std::max(k.q0, -ox);
+        k.q1 = std::min(k.q1, kW - ox);
+        k.r0 = std::max(k.r0, -oy);
+        k.r1 = std::min(k.r1, kH - oy);
+    }
+    ++stamp_clock_;
+    Stamp* slot = nullptr;
+    for (auto& st : stamps_) {
+        if (st && st->key == k) {
+            st->used = stamp_clock_;
+            draw_stamp(px_.data(), *st, a, ox, oy);
+            return;
+        }
+    }
+    // The least recently used slot takes the new picture.
+    for (auto& st : stamps_) {
+        if (!st) st = std::make_unique<Stamp>();
+        if (!slot || st->used < slot->used) slot = st.get();
+    }
+    build_stamp(*slot, a, k);
+    slot->used = whole ? stamp_clock_ : 0;
+    draw_stamp(px_.data(), *slot, a, ox, oy);
 }
 
 void Canvas::draw_text(std::string_view font_role, float x, float y, std::string_view utf8,

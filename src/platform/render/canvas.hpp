@@ -5,7 +5,9 @@
 // square and crisp; rotation samples the art with nearest-neighbour lookups.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +51,12 @@ public:
     static constexpr int kHeight = 800;
 
     Canvas();
+    ~Canvas();
+    // A copy takes the pixels only; the turned pictures kept for reuse stay behind.
+    Canvas(const Canvas& other);
+    Canvas& operator=(const Canvas& other);
+    Canvas(Canvas&&) noexcept;
+    Canvas& operator=(Canvas&&) noexcept;
 
     // Pixels in memory order R, G, B, A; kWidth * kHeight of them, row-major, top row first.
     const std::uint8_t* rgba() const { return reinterpret_cast<const std::uint8_t*>(px_.data()); }
@@ -80,8 +88,18 @@ public:
     // is not counted; an empty string measures 0 x 0. The shadow is not included.
     static TextSize measure_text(const assets::FontRole& role, std::string_view utf8);
 
+    struct Stamp;     // a turned picture, sampled once (canvas.cpp)
+    struct ArtFrame;  // one frame of art with this draw's inks (canvas.cpp)
+
 private:
+    void draw_turned(const ArtFrame& a, long long ox, long long oy, double sx, double sy, double c,
+                     double s);
+
     std::vector<std::uint32_t> px_;
+    // The last few turned pictures: an outline's silhouettes and its sprite share one, and
+    // a sprite that keeps its angle from frame to frame is not sampled again.
+    std::array<std::unique_ptr<Stamp>, 8> stamps_;
+    std::uint64_t stamp_clock_ = 0;
 };
 
 }  // namespace orb::render
