@@ -196,20 +196,28 @@ struct Canvas::Stamp {
     std::vector<std::int32_t> run0, run1;  // per row, [run0, run1) relative to the origin
     std::vector<std::uint8_t> idx;         // rows x (q1 - q0), index 0 outside the runs
     std::uint64_t used = 0;
+    bool sampled = false;  // seen once, not yet kept: a second sighting samples it
+};
+
+// A draw checked, its palette made inks, and its transform settled: the span path for
+// whole-pixel blocks, the turned one otherwise.
+struct Canvas::Prepared {
+    Ink inks[256];
+    ArtFrame art;
+    long long ox, oy;
+    bool axis;
+    double sx, sy, c = 1, s = 0;
 };
 
 namespace {
 
-// Samples the art over the box [q0, q1) x [r0, r1) of canvas pixels about the origin.
-void build_stamp(Canvas::Stamp& st, const ArtFrame& a, const TurnKey& k) {
-    st.key = k;
-    const long long rows = k.r1 - k.r0, cols = k.q1 - k.q0;
-    st.run0.assign(static_cast<std::size_t>(rows), 0);
-    st.run1.assign(static_cast<std::size_t>(rows), 0);
-    st.idx.assign(static_cast<std::size_t>(rows * cols), 0);
-
-    const double du = k.c / k.sx, dv = k.s / k.sy;     // per pixel along a row
-    const double ru = -k.s / k.sx, rv = k.c / k.sy;    // per row
+// Walks the rows r0 <= r < r1 of the box about the origin; for each row with pixels inside
+// the art, calls row(r, p0, p1, u, v, step_u, step_v): the run [p0, p1) and the art
+// coordinates of its first pixel, in 32.32 fixed point.
+template <class Row>
+void walk_turned(const ArtFrame& a, const TurnKey& k, long long r0, long long r1, Row&& row) {
+    const double du = k.c / k.sx, dv = k.s / k.sy;   // per pixel along a row
+    const double ru = -k.s / k.sx, rv = k.c / k.sy;  // per row
     const long long step_u = std::llround(du * kOne), step_v = std::llround(dv * kOne);
     const long long row_u = std::llround(ru * kOne), row_v = std::llround(rv * kOne);
     // At the centre of the pixel (q, r) = (0, 0).
@@ -238,7 +246,7 @@ void build_stamp(Canvas::Stamp& st, const ArtFrame& a, const TurnKey& k) {
         return lo <= hi;
     };
 
-    for (long long r = k.r0; r < k.r1; ++r) {
+    for (long long r = r0; r < r1; ++r) {
         const long long ua = u00 + r * row_u, va = v00 + r * row_v;  // at q = 0
         double lo = static_cast<double>(k.q0), hi = static_cast<double>(k.q1);
         if (!narrow(ua, step_u, inv_su, wmax, lo, hi) || !narrow(va, step_v, inv_sv, hmax, lo, hi))
@@ -248,16 +256,73 @@ void build_stamp(Canvas::Stamp& st, const ArtFrame& a, const TurnKey& k) {
         // The pixels inside the art form one run, the coordinates being linear in q.
         while (p0 < p1 && !inside(ua + p0 * step_u, va + p0 * step_v)) ++p0;
         while (p1 > p0 && !inside(ua + (p1 - 1) * step_u, va + (p1 - 1) * step_v)) --p1;
-        if (p0 >= p1) continue;
-        const auto row = static_cast<std::size_t>(r - k.r0);
-        st.run0[row] = static_cast<std::int32_t>(p0);
-        st.run1[row] = static_cast<std::int32_t>(p1);
-        std::uint8_t* out = st.idx.data() + row * static_cast<std::size_t>(cols) +
-                            static_cast<std::size_t>(p0 - k.q0);
-        long long u = ua + p0 * step_u, v = va + p0 * step_v;
-        for (long long q = p0; q < p1; ++q, u += step_u, v += step_v)
-            *out++ = a.pixels[static_cast<std::size_t>(v >> 32) * a.width + static_cast<std::size_t>(u >> 32)];
+        if (p0 < p1) row(r, p0, p1, ua + p0 * step_u, va + p0 * step_v, step_u, step_v);
     }
+}
+
+// Samples the art over the key's box into the stamp.
+void build_stamp(Canvas::Stamp& st, const ArtFrame& a, const TurnKey& k) {
+    st.key = k;
+    const long long rows = k.r1 - k.r0, cols = k.q1 - k.q0;
+    st.run0.assign(static_cast<std::size_t>(rows), 0);
+    st.run1.assign(static_cast<std::size_t>(rows), 0);
+    // Only the runs are ever read, so the rest of the grid needs no clearing.
+    st.idx.resize(static_cast<std::size_t>(rows * cols));
+    walk_turned(a, k, k.r0, k.r1,
+                [&](long long r, long long p0, long long p1, long long u, long long v,
+                    long long su, long long sv) {
+                    const auto row = static_cast<std::size_t>(r - k.r0);
+                    st.run0[row] = static_cast<std::int32_t>(p0);
+                    st.run1[row] = static_cast<std::int32_t>(p1);
+                    std::uint8_t* out = st.idx.data() + row * static_cast<std::size_t>(cols) +
+                                        static_cast<std::size_t>(p0 - k.q0);
+                    for (long long q = p0; q < p1; ++q, u += su, v += sv)
+                        *out++ = a.pixels[static_cast<std::size_t>(v >> 32) * a.width +
+                                          static_cast<std::size_t>(u >> 32)];
+                });
+}
+
+// Samples and draws in one go, clipped to the canvas, for a turn not worth keeping: the same
+// coordinates as a stamp's, so the same pixels.
+void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, long long ox,
+                     long long oy) {
+    std::uint32_t solid[256];
+    if (a.solid) {
+        std::fill_n(solid, 256, 0u);
+        for (unsigned i = 0; i < a.ink_count; ++i)
+            if (a.inks[i].weight != 0) solid[i] = a.inks[i].color;
+    }
+    const long long r0 = std::max(k.r0, -oy), r1 = std::min(k.r1, kH - oy);
+    walk_turned(a, k, r0, r1,
+                [&](long long r, long long p0, long long p1, long long u, long long v,
+                    long long su, long long sv) {
+                    const long long c0 = std::max(p0, -ox), c1 = std::min(p1, kW - ox);
+                    if (c0 >= c1) return;
+                    u += (c0 - p0) * su;
+                    v += (c0 - p0) * sv;
+                    std::uint32_t* line = px + (oy + r) * kW + (ox + c0);
+                    const long long n = c1 - c0;
+                    if (a.solid) {
+                        for (long long q = 0; q < n; ++q, u += su, v += sv) {
+                            const std::uint32_t color =
+                                solid[a.pixels[static_cast<std::size_t>(v >> 32) * a.width +
+                                               static_cast<std::size_t>(u >> 32)]];
+                            if (color) line[q] = color;
+                        }
+                        return;
+                    }
+                    for (long long q = 0; q < n; ++q, u += su, v += sv) {
+                        const unsigned i = a.pixels[static_cast<std::size_t>(v >> 32) * a.width +
+                                                    static_cast<std::size_t>(u >> 32)];
+                        if (i >= a.ink_count) continue;
+                        const Ink& ink = a.inks[i];
+                        if (ink.weight >= kOpaque) {
+                            line[q] = ink.color;
+                        } else if (ink.weight != 0) {
+                            line[q] = blend(line[q], ink.color, ink.weight);
+                        }
+                    }
+                });
 }
 
 // Lays the stamp down with its origin at (ox, oy), clipped to the canvas.
@@ -493,30 +558,30 @@ void Canvas::fill_rect(float x0, float y0, float x1, float y1, Color c, float al
                Ink{pack(c.r, c.g, c.b, 255), weight_of(a)});
 }
 
-void Canvas::draw_sprite(const SpriteDraw& d) {
+bool Canvas::prepare(const SpriteDraw& d, Prepared& out) {
     const assets::Sprite* sp = d.sprite;
     if (sp == nullptr || sp->pixels == nullptr || sp->palette == nullptr || sp->width <= 0 ||
         sp->height <= 0 || sp->frame_count <= 0 || sp->palette_size <= 0)
-        return;
+        return false;
     const int draw_alpha = alpha255(d.alpha);
-    if (draw_alpha == 0) return;
+    if (draw_alpha == 0) return false;
     if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.xscale) ||
         !std::isfinite(d.yscale) || !std::isfinite(d.angle))
-        return;
+        return false;
 
     const int art_scale = std::max(sp->scale, 1);
     double sx = static_cast<double>(art_scale) * d.xscale;
     double sy = static_cast<double>(art_scale) * d.yscale;
     // Below a thousandth of a pixel per art pixel nothing shows, and the inverse steps
     // would grow past what the fixed-point loop holds.
-    if (std::fabs(sx) < 1e-3 || std::fabs(sy) < 1e-3) return;
+    if (std::fabs(sx) < 1e-3 || std::fabs(sy) < 1e-3) return false;
 
     int frame = d.frame % sp->frame_count;
     if (frame < 0) frame += sp->frame_count;
 
     // The palette as inks for this draw: draw alpha, palette alpha and silhouette folded in
     // once here instead of per pixel. Index 0 is transparent whatever the palette says.
-    Ink inks[256];
+    Ink* inks = out.inks;
     const int n = std::min(sp->palette_size, 256);
     inks[0] = Ink{0, 0};
     bool solid = true;
@@ -532,7 +597,7 @@ void Canvas::draw_sprite(const SpriteDraw& d) {
         }
         solid = solid && (a == 0 || a == 255);
     }
-    const ArtFrame art{sp->pixels + static_cast<std::size_t>(frame) * sp->width * sp->height,
+    out.art = ArtFrame{sp->pixels + static_cast<std::size_t>(frame) * sp->width * sp->height,
                        sp->width,
                        sp->height,
                        sp->origin_x,
@@ -542,6 +607,8 @@ void Canvas::draw_sprite(const SpriteDraw& d) {
                        solid};
 
     const long long ox = round_px(d.x), oy = round_px(d.y);
+    out.ox = ox;
+    out.oy = oy;
     double turn = d.angle == 0 ? 0.0 : std::fmod(static_cast<double>(d.angle), 360.0);
     if (turn < 0) turn += 360.0;
     if (turn >= 360.0) turn -= 360.0;
@@ -552,10 +619,12 @@ void Canvas::draw_sprite(const SpriteDraw& d) {
         turn = 0;
     }
     if (turn == 0 && whole_block(std::fabs(sx)) && whole_block(std::fabs(sy))) {
-        draw_axis(px_.data(), art, ox, oy, static_cast<int>(std::fabs(sx)),
-                  static_cast<int>(std::fabs(sy)), sx < 0, sy < 0);
-        return;
+        out.axis = true;
+        out.sx = sx;
+        out.sy = sy;
+        return true;
     }
+    out.axis = false;
     // Quarter turns get exact sines so they map pixels one to one.
     double c = 1, s = 0;
     if (turn == 90.0) {
@@ -567,11 +636,64 @@ void Canvas::draw_sprite(const SpriteDraw& d) {
         c = std::cos(rad);
         s = std::sin(rad);
     }
-    draw_turned(art, ox, oy, sx, sy, c, s);
+    out.sx = sx;
+    out.sy = sy;
+    out.c = c;
+    out.s = s;
+    return true;
 }
 
-void Canvas::draw_turned(const ArtFrame& a, long long ox, long long oy, double sx, double sy,
-                         double c, double s) {
+void Canvas::draw_sprite(const SpriteDraw& d) {
+    Prepared p;
+    if (!prepare(d, p)) return;
+    if (p.axis) {
+        draw_axis(px_.data(), p.art, p.ox, p.oy, static_cast<int>(std::fabs(p.sx)),
+                  static_cast<int>(std::fabs(p.sy)), p.sx < 0, p.sy < 0);
+        return;
+    }
+    if (Stamp* st = stamp_for(p.art, p.ox, p.oy, p.sx, p.sy, p.c, p.s))
+        draw_stamp(px_.data(), *st, p.art, p.ox, p.oy);
+}
+
+void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const SpriteDraw& sprite) {
+    auto one_by_one = [&] {
+        for (const SpriteDraw& d : silhouettes) draw_sprite(d);
+        draw_sprite(sprite);
+    };
+    // One pass gives the five draws' pixels when each either covers a pixel outright or
+    // leaves it alone: then the sprite wins wherever it has ink, a silhouette elsewhere.
+    const Color sil = silhouettes[0].silhouette_color;
+    if (sprite.silhouette || sil.a != 255 || alpha255(sprite.alpha) != 255) return one_by_one();
+    for (const SpriteDraw& d : silhouettes) {
+        if (!d.silhouette || d.silhouette_color != sil || d.sprite != sprite.sprite ||
+            d.frame != sprite.frame || d.xscale != sprite.xscale || d.yscale != sprite.yscale ||
+            d.angle != sprite.angle || alpha255(d.alpha) != 255)
+            return one_by_one();
+    }
+    Prepared p;
+    if (!prepare(sprite, p)) return one_by_one();
+    if (p.axis || !p.art.solid) return one_by_one();
+    long long dx[4], dy[4];
+    for (int i = 0; i < 4; ++i) {
+        const SpriteDraw& d = silhouettes[static_cast<std::size_t>(i)];
+        if (!std::isfinite(d.x) || !std::isfinite(d.y)) return one_by_one();
+        dx[i] = round_px(d.x) - p.ox;
+        dy[i] = round_px(d.y) - p.oy;
+        // Far apart, they are no outline: not worth a shared pass.
+        if (std::abs(dx[i]) > 64 || std::abs(dy[i]) > 64) return one_by_one();
+    }
+    Stamp* st = stamp_for(p.art, p.ox, p.oy, p.sx, p.sy, p.c, p.s, /*need_whole=*/true);
+    if (st == nullptr) {
+        // Off the canvas, or too big to keep whole: the silhouettes may still show.
+        return one_by_one();
+    }
+    draw_outline_stamp(*st, p.art, p.ox, p.oy, dx, dy, pack(sil.r, sil.g, sil.b, 255));
+}
+
+
+Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, double sx,
+                                 double sy, double c, double s, bool need_whole) {
+    const bool sample_now = need_whole;
     // The turned box about the origin, with a pixel of slack each side; the exact trim of
     // each row's run takes the slack away again.
     double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300;
@@ -588,9 +710,12 @@ void Canvas::draw_turned(const ArtFrame& a, long long ox, long long oy, double s
     }
     TurnKey k{a.pixels, a.width, a.height, a.origin_x, a.origin_y, sx, sy, c, s,
               round_px(min_x) - 1, round_px(min_y) - 1, round_px(max_x) + 1, round_px(max_y) + 1};
-    // Nothing of it on the canvas.
-    if (ox + k.q1 <= 0 || ox + k.q0 >= kW || oy + k.r1 <= 0 || oy + k.r0 >= kH) return;
     const bool whole = (k.q1 - k.q0) * (k.r1 - k.r0) <= kMaxStampPixels;
+    if (need_whole && !whole) return nullptr;
+    // Nothing of it on the canvas (an outline's silhouettes reach a little further).
+    const long long m = need_whole ? 64 : 0;  // as far as draw_outlined lets them go
+    if (ox + k.q1 + m <= 0 || ox + k.q0 - m >= kW || oy + k.r1 + m <= 0 || oy + k.r0 - m >= kH)
+        return nullptr;
     if (!whole) {
         k.q0 = std::max(k.q0, -ox);
         k.q1 = std::min(k.q1, kW - ox);
@@ -598,22 +723,102 @@ void Canvas::draw_turned(const ArtFrame& a, long long ox, long long oy, double s
         k.r1 = std::min(k.r1, kH - oy);
     }
     ++stamp_clock_;
-    Stamp* slot = nullptr;
     for (auto& st : stamps_) {
         if (st && st->key == k) {
             st->used = stamp_clock_;
-            draw_stamp(px_.data(), *st, a, ox, oy);
-            return;
+            if (!st->sampled) {
+                build_stamp(*st, a, k);
+                st->sampled = true;
+            }
+            return st.get();
         }
     }
     // The least recently used slot takes the new picture.
+    Stamp* slot = nullptr;
     for (auto& st : stamps_) {
         if (!st) st = std::make_unique<Stamp>();
         if (!slot || st->used < slot->used) slot = st.get();
     }
-    build_stamp(*slot, a, k);
+    slot->key = k;
     slot->used = whole ? stamp_clock_ : 0;
-    draw_stamp(px_.data(), *slot, a, ox, oy);
+    slot->sampled = false;
+    if (!sample_now) {
+        // A first sighting is drawn straight away and only remembered: most turns do not
+        // come back, and those that do are kept the second time.
+        draw_turned_now(px_.data(), a, k, ox, oy);
+        return nullptr;
+    }
+    build_stamp(*slot, a, k);
+    slot->sampled = true;
+    return slot;
+}
+
+void Canvas::draw_outline_stamp(const Stamp& st, const ArtFrame& a, long long ox, long long oy,
+                                const long long (&dx)[4], const long long (&dy)[4],
+                                std::uint32_t sil) {
+    const TurnKey& k = st.key;
+    const long long cols = k.q1 - k.q0;
+    long long dx0 = 0, dx1 = 0, dy0 = 0, dy1 = 0;
+    for (int i = 0; i < 4; ++i) {
+        dx0 = std::min(dx0, dx[i]);
+        dx1 = std::max(dx1, dx[i]);
+        dy0 = std::min(dy0, dy[i]);
+        dy1 = std::max(dy1, dy[i]);
+    }
+    std::uint32_t solid[256];
+    std::fill_n(solid, 256, 0u);
+    for (unsigned i = 0; i < a.ink_count; ++i)
+        if (a.inks[i].weight != 0) solid[i] = a.inks[i].color;
+    // Where the sprite has ink, once per stamp pixel, so the silhouettes are byte ORs.
+    outline_ink_.resize(st.idx.size());
+    for (std::size_t row = 0; row < st.run0.size(); ++row) {
+        const std::size_t at = row * static_cast<std::size_t>(cols);
+        for (long long q = st.run0[row]; q < st.run1[row]; ++q) {
+            const std::size_t i = at + static_cast<std::size_t>(q - k.q0);
+            outline_ink_[i] = solid[st.idx[i]] != 0 ? 0xFF : 0;
+        }
+    }
+
+    // The union of the shifted boxes, relative to the origin, clipped to the canvas.
+    const long long uq0 = std::max(k.q0 + dx0, -ox), uq1 = std::min(k.q1 + dx1, kW - ox);
+    const long long ur0 = std::max(k.r0 + dy0, -oy), ur1 = std::min(k.r1 + dy1, kH - oy);
+    if (uq0 >= uq1 || ur0 >= ur1) return;
+    const auto uw = static_cast<std::size_t>(uq1 - uq0);
+    outline_row_.resize(uw);
+    std::uint8_t* cover = outline_row_.data();
+    for (long long r = ur0; r < ur1; ++r) {
+        std::fill_n(cover, uw, std::uint8_t{0});
+        long long c0 = uq1, c1 = uq0;  // the covered part of the row
+        for (int i = 0; i < 4; ++i) {
+            const long long sr = r - dy[i];
+            if (sr < k.r0 || sr >= k.r1) continue;
+            const auto row = static_cast<std::size_t>(sr - k.r0);
+            const long long q0 = std::max<long long>(st.run0[row] + dx[i], uq0);
+            const long long q1 = std::min<long long>(st.run1[row] + dx[i], uq1);
+            if (q0 >= q1) continue;
+            c0 = std::min(c0, q0);
+            c1 = std::max(c1, q1);
+            const std::uint8_t* in = outline_ink_.data() + row * static_cast<std::size_t>(cols) +
+                                     static_cast<std::size_t>(q0 - dx[i] - k.q0);
+            std::uint8_t* to = cover + (q0 - uq0);
+            for (long long q = 0; q < q1 - q0; ++q) to[q] |= in[q];
+        }
+        std::uint32_t* line = px_.data() + (oy + r) * kW + ox;
+        for (long long q = c0; q < c1; ++q) {
+            const std::uint32_t keep = cover[q - uq0] ? 0u : ~0u;
+            line[q] = (line[q] & keep) | (sil & ~keep);
+        }
+        // The sprite over its silhouettes.
+        if (r < k.r0 || r >= k.r1) continue;
+        const auto row = static_cast<std::size_t>(r - k.r0);
+        const long long p0 = std::max<long long>(st.run0[row], uq0);
+        const long long p1 = std::min<long long>(st.run1[row], uq1);
+        const std::uint8_t* in = st.idx.data() + row * static_cast<std::size_t>(cols);
+        for (long long q = p0; q < p1; ++q) {
+            const std::uint32_t color = solid[in[q - k.q0]];
+            if (color) line[q] = color;
+        }
+    }
 }
 
 void Canvas::draw_text(std::string_view font_role, float x, float y, std::string_view utf8,
