@@ -124,6 +124,9 @@ struct Canvas::ArtFrame {
     const Ink* inks;  // indexed by palette index
     unsigned ink_count;
     bool solid;  // every ink either replaces the canvas or leaves it alone
+    bool uniform;  // solid, and one ink for every index with ink (a silhouette)
+    const assets::Rgba* palette;
+    int palette_size;
 };
 
 namespace {
@@ -181,6 +184,7 @@ constexpr double kOne = 4294967296.0;  // 32.32 fixed point
 
 struct TurnKey {
     const std::uint8_t* pixels = nullptr;
+    const assets::Rgba* palette = nullptr;  // which indices have ink
     int width = 0, height = 0, origin_x = 0, origin_y = 0;
     double sx = 0, sy = 0, c = 0, s = 0;
     long long q0 = 0, r0 = 0, q1 = 0, r1 = 0;  // the box sampled, relative to the origin
@@ -194,7 +198,11 @@ struct TurnKey {
 struct Canvas::Stamp {
     TurnKey key;
     std::vector<std::int32_t> run0, run1;  // per row, [run0, run1) relative to the origin
-    std::vector<std::uint8_t> idx;         // rows x (q1 - q0), index 0 outside the runs
+    std::vector<std::uint8_t> idx;         // rows x (q1 - q0); only the runs are written
+    // Per row, the stretches of the run whose indices have ink: [ink[i], ink[i + 1]) for
+    // even i from ink_at[row] to ink_at[row + 1]. A silhouette is these stretches filled.
+    std::vector<std::int32_t> ink;
+    std::vector<std::uint32_t> ink_at;
     std::uint64_t used = 0;
     bool sampled = false;  // seen once, not yet kept: a second sighting samples it
 };
@@ -268,18 +276,39 @@ void build_stamp(Canvas::Stamp& st, const ArtFrame& a, const TurnKey& k) {
     st.run1.assign(static_cast<std::size_t>(rows), 0);
     // Only the runs are ever read, so the rest of the grid needs no clearing.
     st.idx.resize(static_cast<std::size_t>(rows * cols));
+    st.ink.clear();
+    st.ink_at.assign(static_cast<std::size_t>(rows) + 1, 0);
+    bool has_ink[256] = {};
+    for (int i = 1; i < std::min(a.palette_size, 256); ++i) has_ink[i] = a.palette[i].a != 0;
+    long long last = k.r0;  // rows before this one have their ink_at set
     walk_turned(a, k, k.r0, k.r1,
                 [&](long long r, long long p0, long long p1, long long u, long long v,
                     long long su, long long sv) {
                     const auto row = static_cast<std::size_t>(r - k.r0);
+                    for (; last <= r; ++last)
+                        st.ink_at[static_cast<std::size_t>(last - k.r0)] =
+                            static_cast<std::uint32_t>(st.ink.size());
                     st.run0[row] = static_cast<std::int32_t>(p0);
                     st.run1[row] = static_cast<std::int32_t>(p1);
-                    std::uint8_t* out = st.idx.data() + row * static_cast<std::size_t>(cols) +
-                                        static_cast<std::size_t>(p0 - k.q0);
-                    for (long long q = p0; q < p1; ++q, u += su, v += sv)
-                        *out++ = a.pixels[static_cast<std::size_t>(v >> 32) * a.width +
+                    std::uint8_t* const out = st.idx.data() + row * static_cast<std::size_t>(cols) +
+                                              static_cast<std::size_t>(p0 - k.q0);
+                    const long long n = p1 - p0;
+                    for (long long q = 0; q < n; ++q, u += su, v += sv)
+                        out[q] = a.pixels[static_cast<std::size_t>(v >> 32) * a.width +
                                           static_cast<std::size_t>(u >> 32)];
+                    for (long long q = 0; q < n;) {
+                        if (!has_ink[out[q]]) {
+                            ++q;
+                            continue;
+                        }
+                        const long long from = q;
+                        while (q < n && has_ink[out[q]]) ++q;
+                        st.ink.push_back(static_cast<std::int32_t>(p0 + from));
+                        st.ink.push_back(static_cast<std::int32_t>(p0 + q));
+                    }
                 });
+    for (; last <= k.r1; ++last)
+        st.ink_at[static_cast<std::size_t>(last - k.r0)] = static_cast<std::uint32_t>(st.ink.size());
 }
 
 // Samples and draws in one go, clipped to the canvas, for a turn not worth keeping: the same
@@ -338,6 +367,23 @@ void draw_stamp(std::uint32_t* px, const Canvas::Stamp& st, const ArtFrame& a, l
         std::fill_n(solid, 256, 0u);
         for (unsigned i = 0; i < a.ink_count; ++i)
             if (a.inks[i].weight != 0) solid[i] = a.inks[i].color;
+    }
+    if (a.uniform) {
+        // Every index with ink lays the same ink down: fill the stretches.
+        const Ink* ink = nullptr;
+        for (unsigned i = 1; i < a.ink_count && !ink; ++i)
+            if (a.inks[i].weight != 0) ink = &a.inks[i];
+        if (!ink) return;
+        for (long long r = r_lo; r < r_hi; ++r) {
+            const auto row = static_cast<std::size_t>(r - k.r0);
+            std::uint32_t* line = px + (oy + r) * kW + ox;
+            for (std::uint32_t i = st.ink_at[row]; i < st.ink_at[row + 1]; i += 2) {
+                const long long q0 = std::max<long long>(st.ink[i], -ox);
+                const long long q1 = std::min<long long>(st.ink[i + 1], kW - ox);
+                if (q0 < q1) fill_span(line + q0, static_cast<int>(q1 - q0), *ink);
+            }
+        }
+        return;
     }
     for (long long r = r_lo; r < r_hi; ++r) {
         const auto row = static_cast<std::size_t>(r - k.r0);
@@ -604,7 +650,10 @@ bool Canvas::prepare(const SpriteDraw& d, Prepared& out) {
                        sp->origin_y,
                        inks,
                        static_cast<unsigned>(n),
-                       solid};
+                       solid,
+                       solid && d.silhouette,
+                       sp->palette,
+                       sp->palette_size};
 
     const long long ox = round_px(d.x), oy = round_px(d.y);
     out.ox = ox;
@@ -651,49 +700,13 @@ void Canvas::draw_sprite(const SpriteDraw& d) {
                   static_cast<int>(std::fabs(p.sy)), p.sx < 0, p.sy < 0);
         return;
     }
-    if (Stamp* st = stamp_for(p.art, p.ox, p.oy, p.sx, p.sy, p.c, p.s))
+    // A silhouette is kept at once: an outline's other silhouettes and its sprite follow.
+    if (Stamp* st = stamp_for(p.art, p.ox, p.oy, p.sx, p.sy, p.c, p.s, d.silhouette))
         draw_stamp(px_.data(), *st, p.art, p.ox, p.oy);
 }
 
-void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const SpriteDraw& sprite) {
-    auto one_by_one = [&] {
-        for (const SpriteDraw& d : silhouettes) draw_sprite(d);
-        draw_sprite(sprite);
-    };
-    // One pass gives the five draws' pixels when each either covers a pixel outright or
-    // leaves it alone: then the sprite wins wherever it has ink, a silhouette elsewhere.
-    const Color sil = silhouettes[0].silhouette_color;
-    if (sprite.silhouette || sil.a != 255 || alpha255(sprite.alpha) != 255) return one_by_one();
-    for (const SpriteDraw& d : silhouettes) {
-        if (!d.silhouette || d.silhouette_color != sil || d.sprite != sprite.sprite ||
-            d.frame != sprite.frame || d.xscale != sprite.xscale || d.yscale != sprite.yscale ||
-            d.angle != sprite.angle || alpha255(d.alpha) != 255)
-            return one_by_one();
-    }
-    Prepared p;
-    if (!prepare(sprite, p)) return one_by_one();
-    if (p.axis || !p.art.solid) return one_by_one();
-    long long dx[4], dy[4];
-    for (int i = 0; i < 4; ++i) {
-        const SpriteDraw& d = silhouettes[static_cast<std::size_t>(i)];
-        if (!std::isfinite(d.x) || !std::isfinite(d.y)) return one_by_one();
-        dx[i] = round_px(d.x) - p.ox;
-        dy[i] = round_px(d.y) - p.oy;
-        // Far apart, they are no outline: not worth a shared pass.
-        if (std::abs(dx[i]) > 64 || std::abs(dy[i]) > 64) return one_by_one();
-    }
-    Stamp* st = stamp_for(p.art, p.ox, p.oy, p.sx, p.sy, p.c, p.s, /*need_whole=*/true);
-    if (st == nullptr) {
-        // Off the canvas, or too big to keep whole: the silhouettes may still show.
-        return one_by_one();
-    }
-    draw_outline_stamp(*st, p.art, p.ox, p.oy, dx, dy, pack(sil.r, sil.g, sil.b, 255));
-}
-
-
 Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, double sx,
-                                 double sy, double c, double s, bool need_whole) {
-    const bool sample_now = need_whole;
+                                 double sy, double c, double s, bool sample_now) {
     // The turned box about the origin, with a pixel of slack each side; the exact trim of
     // each row's run takes the slack away again.
     double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300;
@@ -708,14 +721,11 @@ Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, 
             max_y = std::max(max_y, ty);
         }
     }
-    TurnKey k{a.pixels, a.width, a.height, a.origin_x, a.origin_y, sx, sy, c, s,
+    TurnKey k{a.pixels, a.palette, a.width, a.height, a.origin_x, a.origin_y, sx, sy, c, s,
               round_px(min_x) - 1, round_px(min_y) - 1, round_px(max_x) + 1, round_px(max_y) + 1};
     const bool whole = (k.q1 - k.q0) * (k.r1 - k.r0) <= kMaxStampPixels;
-    if (need_whole && !whole) return nullptr;
-    // Nothing of it on the canvas (an outline's silhouettes reach a little further).
-    const long long m = need_whole ? 64 : 0;  // as far as draw_outlined lets them go
-    if (ox + k.q1 + m <= 0 || ox + k.q0 - m >= kW || oy + k.r1 + m <= 0 || oy + k.r0 - m >= kH)
-        return nullptr;
+    // Nothing of it on the canvas.
+    if (ox + k.q1 <= 0 || ox + k.q0 >= kW || oy + k.r1 <= 0 || oy + k.r0 >= kH) return nullptr;
     if (!whole) {
         k.q0 = std::max(k.q0, -ox);
         k.q1 = std::min(k.q1, kW - ox);
@@ -751,74 +761,6 @@ Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, 
     build_stamp(*slot, a, k);
     slot->sampled = true;
     return slot;
-}
-
-void Canvas::draw_outline_stamp(const Stamp& st, const ArtFrame& a, long long ox, long long oy,
-                                const long long (&dx)[4], const long long (&dy)[4],
-                                std::uint32_t sil) {
-    const TurnKey& k = st.key;
-    const long long cols = k.q1 - k.q0;
-    long long dx0 = 0, dx1 = 0, dy0 = 0, dy1 = 0;
-    for (int i = 0; i < 4; ++i) {
-        dx0 = std::min(dx0, dx[i]);
-        dx1 = std::max(dx1, dx[i]);
-        dy0 = std::min(dy0, dy[i]);
-        dy1 = std::max(dy1, dy[i]);
-    }
-    std::uint32_t solid[256];
-    std::fill_n(solid, 256, 0u);
-    for (unsigned i = 0; i < a.ink_count; ++i)
-        if (a.inks[i].weight != 0) solid[i] = a.inks[i].color;
-    // Where the sprite has ink, once per stamp pixel, so the silhouettes are byte ORs.
-    outline_ink_.resize(st.idx.size());
-    for (std::size_t row = 0; row < st.run0.size(); ++row) {
-        const std::size_t at = row * static_cast<std::size_t>(cols);
-        for (long long q = st.run0[row]; q < st.run1[row]; ++q) {
-            const std::size_t i = at + static_cast<std::size_t>(q - k.q0);
-            outline_ink_[i] = solid[st.idx[i]] != 0 ? 0xFF : 0;
-        }
-    }
-
-    // The union of the shifted boxes, relative to the origin, clipped to the canvas.
-    const long long uq0 = std::max(k.q0 + dx0, -ox), uq1 = std::min(k.q1 + dx1, kW - ox);
-    const long long ur0 = std::max(k.r0 + dy0, -oy), ur1 = std::min(k.r1 + dy1, kH - oy);
-    if (uq0 >= uq1 || ur0 >= ur1) return;
-    const auto uw = static_cast<std::size_t>(uq1 - uq0);
-    outline_row_.resize(uw);
-    std::uint8_t* cover = outline_row_.data();
-    for (long long r = ur0; r < ur1; ++r) {
-        std::fill_n(cover, uw, std::uint8_t{0});
-        long long c0 = uq1, c1 = uq0;  // the covered part of the row
-        for (int i = 0; i < 4; ++i) {
-            const long long sr = r - dy[i];
-            if (sr < k.r0 || sr >= k.r1) continue;
-            const auto row = static_cast<std::size_t>(sr - k.r0);
-            const long long q0 = std::max<long long>(st.run0[row] + dx[i], uq0);
-            const long long q1 = std::min<long long>(st.run1[row] + dx[i], uq1);
-            if (q0 >= q1) continue;
-            c0 = std::min(c0, q0);
-            c1 = std::max(c1, q1);
-            const std::uint8_t* in = outline_ink_.data() + row * static_cast<std::size_t>(cols) +
-                                     static_cast<std::size_t>(q0 - dx[i] - k.q0);
-            std::uint8_t* to = cover + (q0 - uq0);
-            for (long long q = 0; q < q1 - q0; ++q) to[q] |= in[q];
-        }
-        std::uint32_t* line = px_.data() + (oy + r) * kW + ox;
-        for (long long q = c0; q < c1; ++q) {
-            const std::uint32_t keep = cover[q - uq0] ? 0u : ~0u;
-            line[q] = (line[q] & keep) | (sil & ~keep);
-        }
-        // The sprite over its silhouettes.
-        if (r < k.r0 || r >= k.r1) continue;
-        const auto row = static_cast<std::size_t>(r - k.r0);
-        const long long p0 = std::max<long long>(st.run0[row], uq0);
-        const long long p1 = std::min<long long>(st.run1[row], uq1);
-        const std::uint8_t* in = st.idx.data() + row * static_cast<std::size_t>(cols);
-        for (long long q = p0; q < p1; ++q) {
-            const std::uint32_t color = solid[in[q - k.q0]];
-            if (color) line[q] = color;
-        }
-    }
 }
 
 void Canvas::draw_text(std::string_view font_role, float x, float y, std::string_view utf8,
