@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -156,19 +157,18 @@ inline void draw_ours(Canvas& c, int tick) {
         SpriteDraw d;
         d.sprite = &sp;
         d.angle = static_cast<float>(p.angle);
-        if (outline) {
-            d.silhouette = true;
-            d.silhouette_color = Color::hex(0xFFFFFF);
-            for (const auto& o : kDiagonals) {
-                d.x = static_cast<float>(p.x + o[0] * kScale);
-                d.y = static_cast<float>(p.y + o[1] * kScale);
-                c.draw_sprite(d);
-            }
-            d.silhouette = false;
-        }
         d.x = static_cast<float>(p.x);
         d.y = static_cast<float>(p.y);
-        c.draw_sprite(d);
+        if (!outline) return c.draw_sprite(d);
+        std::array<SpriteDraw, 4> sil;
+        for (std::size_t i = 0; i < 4; ++i) {
+            sil[i] = d;
+            sil[i].x = static_cast<float>(p.x + kDiagonals[i][0] * kScale);
+            sil[i].y = static_cast<float>(p.y + kDiagonals[i][1] * kScale);
+            sil[i].silhouette = true;
+            sil[i].silhouette_color = Color::hex(0xFFFFFF);
+        }
+        c.draw_outlined(sil, d);
     };
     for (int i = 0; i < kBlocks; ++i) outlined(s.block.sprite, block_at(i, tick), i < kOutlinedBlocks);
     outlined(s.animal.sprite, animal_at(), true);

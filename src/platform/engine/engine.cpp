@@ -1,6 +1,7 @@
 #include "platform/engine/engine.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/assets/misses.hpp"
@@ -53,6 +54,20 @@ void Painter::silhouette(const assets::Sprite* s, double frame, double x, double
     d.silhouette = true;
     d.silhouette_color = c;
     canvas_.draw_sprite(d);
+}
+
+void Painter::outlined(const assets::Sprite* s, double frame, double x, double y,
+                       const double (&offsets)[4][2], render::Color c, double xscale,
+                       double yscale, double silhouette_angle, double angle, double alpha) {
+    if (!s) return;
+    std::array<render::SpriteDraw, 4> sil;
+    for (std::size_t i = 0; i < 4; ++i) {
+        sil[i] = sprite_draw(s, frame, x + offsets[i][0] - vx_, y + offsets[i][1] - vy_, xscale,
+                             yscale, silhouette_angle, 1);
+        sil[i].silhouette = true;
+        sil[i].silhouette_color = c;
+    }
+    canvas_.draw_outlined(sil, sprite_draw(s, frame, x - vx_, y - vy_, xscale, yscale, angle, alpha));
 }
 
 void Painter::self(const Entity& e) {

@@ -73,6 +73,11 @@ public:
                 double yscale = 1, double angle = 0, double alpha = 1);
     void silhouette(const assets::Sprite* s, double frame, double x, double y, render::Color c,
                     double xscale = 1, double yscale = 1, double angle = 0, double alpha = 1);
+    // Four silhouettes at (x, y) + offsets[i], then the sprite at (x, y): the same pixels as
+    // four silhouette() calls and a sprite() call, in one pass where the canvas can.
+    void outlined(const assets::Sprite* s, double frame, double x, double y,
+                  const double (&offsets)[4][2], render::Color c, double xscale, double yscale,
+                  double silhouette_angle, double angle, double alpha);
     // The entity as the engine would draw it by default.
     void self(const Entity& e);
     void text(std::string_view font, double x, double y, std::string_view utf8,

@@ -281,6 +281,9 @@ void build_stamp(Canvas::Stamp& st, const ArtFrame& a, const TurnKey& k) {
     bool has_ink[256] = {};
     for (int i = 1; i < std::min(a.palette_size, 256); ++i) has_ink[i] = a.palette[i].a != 0;
     long long last = k.r0;  // rows before this one have their ink_at set
+    // In locals: the stores below could otherwise alias them and force a reload per pixel.
+    const std::uint8_t* const pix = a.pixels;
+    const auto aw = static_cast<std::size_t>(a.width);
     walk_turned(a, k, k.r0, k.r1,
                 [&](long long r, long long p0, long long p1, long long u, long long v,
                     long long su, long long sv) {
@@ -294,8 +297,8 @@ void build_stamp(Canvas::Stamp& st, const ArtFrame& a, const TurnKey& k) {
                                               static_cast<std::size_t>(p0 - k.q0);
                     const long long n = p1 - p0;
                     for (long long q = 0; q < n; ++q, u += su, v += sv)
-                        out[q] = a.pixels[static_cast<std::size_t>(v >> 32) * a.width +
-                                          static_cast<std::size_t>(u >> 32)];
+                        out[q] = pix[static_cast<std::size_t>(v >> 32) * aw +
+                                     static_cast<std::size_t>(u >> 32)];
                     for (long long q = 0; q < n;) {
                         if (!has_ink[out[q]]) {
                             ++q;
@@ -322,6 +325,12 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
             if (a.inks[i].weight != 0) solid[i] = a.inks[i].color;
     }
     const long long r0 = std::max(k.r0, -oy), r1 = std::min(k.r1, kH - oy);
+    // In locals: the canvas stores could otherwise alias them and force a reload per pixel.
+    const std::uint8_t* const pix = a.pixels;
+    const auto aw = static_cast<std::size_t>(a.width);
+    const Ink* const inks = a.inks;
+    const unsigned ink_count = a.ink_count;
+    const bool is_solid = a.solid;
     walk_turned(a, k, r0, r1,
                 [&](long long r, long long p0, long long p1, long long u, long long v,
                     long long su, long long sv) {
@@ -331,20 +340,19 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
                     v += (c0 - p0) * sv;
                     std::uint32_t* line = px + (oy + r) * kW + (ox + c0);
                     const long long n = c1 - c0;
-                    if (a.solid) {
+                    if (is_solid) {
                         for (long long q = 0; q < n; ++q, u += su, v += sv) {
-                            const std::uint32_t color =
-                                solid[a.pixels[static_cast<std::size_t>(v >> 32) * a.width +
-                                               static_cast<std::size_t>(u >> 32)]];
+                            const std::uint32_t color = solid[pix[static_cast<std::size_t>(v >> 32) * aw +
+                                                                  static_cast<std::size_t>(u >> 32)]];
                             if (color) line[q] = color;
                         }
                         return;
                     }
                     for (long long q = 0; q < n; ++q, u += su, v += sv) {
-                        const unsigned i = a.pixels[static_cast<std::size_t>(v >> 32) * a.width +
-                                                    static_cast<std::size_t>(u >> 32)];
-                        if (i >= a.ink_count) continue;
-                        const Ink& ink = a.inks[i];
+                        const unsigned i = pix[static_cast<std::size_t>(v >> 32) * aw +
+                                               static_cast<std::size_t>(u >> 32)];
+                        if (i >= ink_count) continue;
+                        const Ink& ink = inks[i];
                         if (ink.weight >= kOpaque) {
                             line[q] = ink.color;
                         } else if (ink.weight != 0) {
@@ -395,9 +403,14 @@ void draw_stamp(std::uint32_t* px, const Canvas::Stamp& st, const ArtFrame& a, l
         std::uint32_t* line = px + (oy + r) * kW + (ox + p0);
         const long long n = p1 - p0;
         if (a.solid) {
-            for (long long q = 0; q < n; ++q) {
-                const std::uint32_t color = solid[in[q]];
-                if (color) line[q] = color;
+            // Solid: the stretches with ink are exactly the pixels that replace the canvas,
+            // so they are copied through the table without a test.
+            const std::uint8_t* at = st.idx.data() + row * static_cast<std::size_t>(cols);
+            std::uint32_t* to = px + (oy + r) * kW + ox;
+            for (std::uint32_t i = st.ink_at[row]; i < st.ink_at[row + 1]; i += 2) {
+                const long long q0 = std::max<long long>(st.ink[i], -ox);
+                const long long q1 = std::min<long long>(st.ink[i + 1], kW - ox);
+                for (long long q = q0; q < q1; ++q) to[q] = solid[at[q - k.q0]];
             }
             continue;
         }
@@ -705,8 +718,115 @@ void Canvas::draw_sprite(const SpriteDraw& d) {
         draw_stamp(px_.data(), *st, p.art, p.ox, p.oy);
 }
 
+void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const SpriteDraw& sprite) {
+    auto one_by_one = [&] {
+        for (const SpriteDraw& d : silhouettes) draw_sprite(d);
+        draw_sprite(sprite);
+    };
+    // One pass gives the five draws' pixels when each either covers a pixel outright or
+    // leaves it alone: then the sprite wins wherever it has ink, a silhouette elsewhere.
+    const Color sil = silhouettes[0].silhouette_color;
+    if (sprite.silhouette || sil.a != 255 || alpha255(sprite.alpha) != 255) return one_by_one();
+    for (const SpriteDraw& d : silhouettes) {
+        if (!d.silhouette || d.silhouette_color != sil || d.sprite != sprite.sprite ||
+            d.frame != sprite.frame || d.xscale != sprite.xscale || d.yscale != sprite.yscale ||
+            d.angle != sprite.angle || alpha255(d.alpha) != 255 || !std::isfinite(d.x) ||
+            !std::isfinite(d.y))
+            return one_by_one();
+    }
+    Prepared p;
+    if (!prepare(sprite, p)) return one_by_one();
+    if (p.axis || !p.art.solid) return one_by_one();
+    long long dx[4], dy[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        dx[i] = round_px(silhouettes[i].x) - p.ox;
+        dy[i] = round_px(silhouettes[i].y) - p.oy;
+        // Far apart they are no outline, and the stamp's reach below would not cover them.
+        if (std::abs(dx[i]) > kW || std::abs(dy[i]) > kH) return one_by_one();
+    }
+    // Sampled now whatever the canvas shows of the sprite itself: a silhouette may show
+    // where the sprite does not.
+    Stamp* st = stamp_for(p.art, p.ox, p.oy, p.sx, p.sy, p.c, p.s, true, /*whole_only=*/true);
+    if (st == nullptr) return one_by_one();  // too big to keep whole: not worth the bother
+    const TurnKey& k = st->key;
+    const auto cols = static_cast<std::size_t>(k.q1 - k.q0);
+    std::uint32_t solid[256];
+    std::fill_n(solid, 256, 0u);
+    for (unsigned i = 0; i < p.art.ink_count; ++i)
+        if (p.art.inks[i].weight != 0) solid[i] = p.art.inks[i].color;
+    const std::uint32_t white = pack(sil.r, sil.g, sil.b, 255);
+
+    long long dy0 = 0, dy1 = 0;
+    for (std::size_t i = 0; i < 4; ++i) dy0 = std::min(dy0, dy[i]), dy1 = std::max(dy1, dy[i]);
+    const long long r_lo = std::max(k.r0 + dy0, -p.oy), r_hi = std::min(k.r1 + dy1, kH - p.oy);
+    const long long c_lo = -p.ox, c_hi = kW - p.ox;  // the canvas, about the origin
+    std::uint32_t* const px = px_.data();
+    for (long long r = r_lo; r < r_hi; ++r) {
+        // The silhouettes' stretches on this row, merged.
+        spans_.clear();
+        for (std::size_t i = 0; i < 4; ++i) {
+            const long long sr = r - dy[i];
+            if (sr < k.r0 || sr >= k.r1) continue;
+            const auto row = static_cast<std::size_t>(sr - k.r0);
+            for (std::uint32_t j = st->ink_at[row]; j < st->ink_at[row + 1]; j += 2) {
+                const long long a0 = std::max<long long>(st->ink[j] + dx[i], c_lo);
+                const long long a1 = std::min<long long>(st->ink[j + 1] + dx[i], c_hi);
+                if (a0 < a1) {
+                    spans_.push_back(static_cast<std::int32_t>(a0));
+                    spans_.push_back(static_cast<std::int32_t>(a1));
+                }
+            }
+        }
+        const bool sprite_row = r >= k.r0 && r < k.r1;
+        const auto row = static_cast<std::size_t>(sprite_row ? r - k.r0 : 0);
+        const std::uint32_t s0 = sprite_row ? st->ink_at[row] : 0, s1 = sprite_row ? st->ink_at[row + 1] : 0;
+        if (spans_.empty() && s0 == s1) continue;
+        std::uint32_t* const line = px + (p.oy + r) * kW + p.ox;
+        // Sorted by start (a handful per row), then filled; the sprite's own ink is left out,
+        // as the sprite covers it next.
+        const std::size_t n = spans_.size() / 2;
+        for (std::size_t i = 1; i < n; ++i) {
+            for (std::size_t j = i; j > 0 && spans_[2 * j - 2] > spans_[2 * j]; --j) {
+                std::swap(spans_[2 * j - 2], spans_[2 * j]);
+                std::swap(spans_[2 * j - 1], spans_[2 * j + 1]);
+            }
+        }
+        std::uint32_t next = s0;  // the first sprite stretch not wholly left of the fill
+        auto fill = [&](long long f0, long long f1) {
+            // [f0, f1) minus the sprite's stretches (sorted and apart).
+            while (next < s1 && st->ink[next + 1] <= f0) next += 2;
+            for (std::uint32_t j = next; j < s1 && f0 < f1; j += 2) {
+                const long long b0 = st->ink[j], b1 = st->ink[j + 1];
+                if (b0 >= f1) break;
+                if (b0 > f0) fill_solid(line + f0, static_cast<std::size_t>(b0 - f0), white);
+                f0 = std::max(f0, b1);
+            }
+            if (f0 < f1) fill_solid(line + f0, static_cast<std::size_t>(f1 - f0), white);
+        };
+        long long m0 = 0, m1 = 0;
+        bool open = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const long long a0 = spans_[2 * i], a1 = spans_[2 * i + 1];
+            if (open && a0 <= m1) {
+                m1 = std::max(m1, a1);
+                continue;
+            }
+            if (open) fill(m0, m1);
+            m0 = a0, m1 = a1, open = true;
+        }
+        if (open) fill(m0, m1);
+        // The sprite: its stretches of ink replace the canvas.
+        const std::uint8_t* at = st->idx.data() + row * cols;
+        for (std::uint32_t j = s0; j < s1; j += 2) {
+            const long long q0 = std::max<long long>(st->ink[j], c_lo);
+            const long long q1 = std::min<long long>(st->ink[j + 1], c_hi);
+            for (long long q = q0; q < q1; ++q) line[q] = solid[at[q - k.q0]];
+        }
+    }
+}
+
 Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, double sx,
-                                 double sy, double c, double s, bool sample_now) {
+                                 double sy, double c, double s, bool sample_now, bool whole_only) {
     // The turned box about the origin, with a pixel of slack each side; the exact trim of
     // each row's run takes the slack away again.
     double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300;
@@ -724,8 +844,10 @@ Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, 
     TurnKey k{a.pixels, a.palette, a.width, a.height, a.origin_x, a.origin_y, sx, sy, c, s,
               round_px(min_x) - 1, round_px(min_y) - 1, round_px(max_x) + 1, round_px(max_y) + 1};
     const bool whole = (k.q1 - k.q0) * (k.r1 - k.r0) <= kMaxStampPixels;
+    if (whole_only && !whole) return nullptr;
     // Nothing of it on the canvas.
-    if (ox + k.q1 <= 0 || ox + k.q0 >= kW || oy + k.r1 <= 0 || oy + k.r0 >= kH) return nullptr;
+    if (!whole_only && (ox + k.q1 <= 0 || ox + k.q0 >= kW || oy + k.r1 <= 0 || oy + k.r0 >= kH))
+        return nullptr;
     if (!whole) {
         k.q0 = std::max(k.q0, -ox);
         k.q1 = std::min(k.q1, kW - ox);
