@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "platform/assets/misses.hpp"
 
@@ -40,16 +41,34 @@ struct Ink {
 
 constexpr std::uint32_t kOpaque = 256;
 
-// src-over of an opaque-alpha source at weight w. Two channels per multiply (R/B, then G/A);
-// each 16-bit lane stays below 65536 because the weights sum to 256.
-inline std::uint32_t blend(std::uint32_t dst, std::uint32_t src, std::uint32_t w) {
-    const std::uint32_t inv = kOpaque - w;
-    const std::uint32_t rb =
-        (((dst & kLaneMask) * inv + (src & kLaneMask) * w + kLaneHalf) >> 8) & kLaneMask;
-    const std::uint32_t ga =
-        (((dst >> 8) & kLaneMask) * inv + ((src >> 8) & kLaneMask) * w + kLaneHalf) & ~kLaneMask;
-    return rb | ga;
-}
+// A palette's inks made ready for per-pixel blending: src-over of an opaque-alpha source at
+// weight w, two channels per multiply (R/B, then G/A; each 16-bit lane stays below 65536
+// because the weights sum to 256), with the source half worked out once per draw as
+// fill_span does; a zero weight for indices past the palette spares the loop a bounds test.
+struct BlendTable {
+    std::uint32_t color[256], src_rb[256], src_ga[256], inv[256], weight[256];
+    BlendTable(const Ink* inks, unsigned count) {
+        for (unsigned i = 0; i < 256; ++i) {
+            const Ink ink = i < count ? inks[i] : Ink{0, 0};
+            color[i] = ink.color;
+            weight[i] = ink.weight;
+            inv[i] = kOpaque - std::min(ink.weight, kOpaque);
+            src_rb[i] = (ink.color & kLaneMask) * ink.weight + kLaneHalf;
+            src_ga[i] = ((ink.color >> 8) & kLaneMask) * ink.weight + kLaneHalf;
+        }
+    }
+    void put(std::uint32_t& d, unsigned i) const {
+        const std::uint32_t w = weight[i];
+        if (w == 0) return;
+        if (w >= kOpaque) {
+            d = color[i];
+            return;
+        }
+        const std::uint32_t x = d, n = inv[i];
+        d = (((x & kLaneMask) * n + src_rb[i]) >> 8 & kLaneMask) |
+            ((((x >> 8) & kLaneMask) * n + src_ga[i]) & ~kLaneMask);
+    }
+};
 
 // Opaque fill. Long runs go out in 64-byte blocks, which compilers turn into wide stores
 // even where they would not vectorise a plain loop.
@@ -328,9 +347,10 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
     // In locals: the canvas stores could otherwise alias them and force a reload per pixel.
     const std::uint8_t* const pix = a.pixels;
     const auto aw = static_cast<std::size_t>(a.width);
-    const Ink* const inks = a.inks;
-    const unsigned ink_count = a.ink_count;
     const bool is_solid = a.solid;
+    std::optional<BlendTable> blending;
+    if (!is_solid) blending.emplace(a.inks, a.ink_count);
+    const BlendTable* const table = blending ? &*blending : nullptr;
     walk_turned(a, k, r0, r1,
                 [&](long long r, long long p0, long long p1, long long u, long long v,
                     long long su, long long sv) {
@@ -348,17 +368,9 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
                         }
                         return;
                     }
-                    for (long long q = 0; q < n; ++q, u += su, v += sv) {
-                        const unsigned i = pix[static_cast<std::size_t>(v >> 32) * aw +
-                                               static_cast<std::size_t>(u >> 32)];
-                        if (i >= ink_count) continue;
-                        const Ink& ink = inks[i];
-                        if (ink.weight >= kOpaque) {
-                            line[q] = ink.color;
-                        } else if (ink.weight != 0) {
-                            line[q] = blend(line[q], ink.color, ink.weight);
-                        }
-                    }
+                    for (long long q = 0; q < n; ++q, u += su, v += sv)
+                        table->put(line[q], pix[static_cast<std::size_t>(v >> 32) * aw +
+                                                static_cast<std::size_t>(u >> 32)]);
                 });
 }
 
@@ -376,6 +388,7 @@ void draw_stamp(std::uint32_t* px, const Canvas::Stamp& st, const ArtFrame& a, l
         for (unsigned i = 0; i < a.ink_count; ++i)
             if (a.inks[i].weight != 0) solid[i] = a.inks[i].color;
     }
+    std::optional<BlendTable> blending;  // made on the first row that needs it
     if (a.uniform) {
         // Every index with ink lays the same ink down: fill the stretches.
         const Ink* ink = nullptr;
@@ -414,16 +427,8 @@ void draw_stamp(std::uint32_t* px, const Canvas::Stamp& st, const ArtFrame& a, l
             }
             continue;
         }
-        for (long long q = 0; q < n; ++q) {
-            const unsigned i = in[q];
-            if (i >= a.ink_count) continue;
-            const Ink& ink = a.inks[i];
-            if (ink.weight >= kOpaque) {
-                line[q] = ink.color;
-            } else if (ink.weight != 0) {
-                line[q] = blend(line[q], ink.color, ink.weight);
-            }
-        }
+        if (!blending) blending.emplace(a.inks, a.ink_count);
+        for (long long q = 0; q < n; ++q) blending->put(line[q], in[q]);
     }
 }
 
