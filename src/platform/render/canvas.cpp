@@ -175,15 +175,28 @@ void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy,
         const int row = mirror_y ? a.height - 1 - kr : kr;
         const std::uint8_t* src = a.pixels + static_cast<std::size_t>(row) * a.width;
         std::uint32_t* line = px + py * kW;
-        for (int k = k0; k <= k1; ++k) {
+        for (int k = k0; k <= k1;) {
             const unsigned idx = src[mirror_x ? a.width - 1 - k : k];
-            if (idx >= a.ink_count) continue;
+            if (idx >= a.ink_count || a.inks[idx].weight == 0) {
+                ++k;
+                continue;
+            }
             const Ink& ink = a.inks[idx];
-            if (ink.weight == 0) continue;
+            // Neighbours laying the same ink down go out as one span (a silhouette's row
+            // is one or two).
+            int end = k + 1;
+            while (end <= k1) {
+                const unsigned next = src[mirror_x ? a.width - 1 - end : end];
+                if (next >= a.ink_count || a.inks[next].color != ink.color ||
+                    a.inks[next].weight != ink.weight)
+                    break;
+                ++end;
+            }
             const long long b0 = left + static_cast<long long>(k) * bw;
             const long long s0 = std::max(b0, cx0);
-            const long long s1 = std::min(b0 + bw, cx1);
+            const long long s1 = std::min(left + static_cast<long long>(end) * bw, cx1);
             fill_span(line + s0, static_cast<int>(s1 - s0), ink);
+            k = end;
         }
     }
 }
