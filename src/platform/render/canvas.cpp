@@ -237,6 +237,10 @@ struct Canvas::Stamp {
     std::vector<std::uint32_t> ink_at;
     std::uint64_t used = 0;
     bool sampled = false;  // seen once, not yet kept: a second sighting samples it
+    // What it was sampled from: art freed and its memory reused for other art (as tests and
+    // tools may) must not bring back a stale picture.
+    std::vector<std::uint8_t> art;
+    std::vector<std::uint8_t> alpha;
 };
 
 // A draw checked, its palette made inks, and its transform settled: the span path for
@@ -300,9 +304,22 @@ void walk_turned(const ArtFrame& a, const TurnKey& k, long long r0, long long r1
     }
 }
 
+bool same_art(const Canvas::Stamp& st, const ArtFrame& a) {
+    const auto n = static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height);
+    if (st.art.size() != n || std::memcmp(st.art.data(), a.pixels, n) != 0) return false;
+    const auto m = static_cast<std::size_t>(std::clamp(a.palette_size, 0, 256));
+    if (st.alpha.size() != m) return false;
+    for (std::size_t i = 0; i < m; ++i)
+        if (st.alpha[i] != a.palette[i].a) return false;
+    return true;
+}
+
 // Samples the art over the key's box into the stamp.
 void build_stamp(Canvas::Stamp& st, const ArtFrame& a, const TurnKey& k) {
     st.key = k;
+    st.art.assign(a.pixels, a.pixels + static_cast<std::size_t>(a.width) * a.height);
+    st.alpha.clear();
+    for (int i = 0; i < std::clamp(a.palette_size, 0, 256); ++i) st.alpha.push_back(a.palette[i].a);
     const long long rows = k.r1 - k.r0, cols = k.q1 - k.q0;
     st.run0.assign(static_cast<std::size_t>(rows), 0);
     st.run1.assign(static_cast<std::size_t>(rows), 0);
@@ -876,7 +893,7 @@ Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, 
     for (auto& st : stamps_) {
         if (st && st->key == k) {
             st->used = stamp_clock_;
-            if (!st->sampled) {
+            if (!st->sampled || !same_art(*st, a)) {
                 build_stamp(*st, a, k);
                 st->sampled = true;
             }

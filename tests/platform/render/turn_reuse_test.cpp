@@ -177,5 +177,29 @@ TEST(TurnReuse, ArtSharingPixelsButNotAPaletteIsNotMixedUp) {
     EXPECT_EQ(diff(snapshot(other), snapshot(alone)), "");
 }
 
+TEST(TurnReuse, ArtChangedInPlaceIsSampledAfresh) {
+    // The same memory holding other art (freed and reused, or rewritten): a picture kept
+    // from before must not come back.
+    ArtSprite art(kBlock, 2, 2, 3, opaque_palette());
+    std::vector<std::uint8_t> pixels(art.sprite.pixels, art.sprite.pixels + 16);
+    assets::Sprite sprite = art.sprite;
+    sprite.pixels = pixels.data();
+    SpriteDraw d;
+    d.sprite = &sprite;
+    d.angle = 29;
+    d.x = 150;
+    d.y = 150;
+    Canvas kept;
+    kept.clear(kSky);
+    for (int i = 0; i < 3; ++i) kept.draw_sprite(d);
+    for (std::uint8_t& p : pixels) p = static_cast<std::uint8_t>(p == 0 ? 3 : 0);
+    kept.clear(kSky);
+    kept.draw_sprite(d);
+    Canvas fresh;
+    fresh.clear(kSky);
+    fresh.draw_sprite(d);
+    EXPECT_EQ(diff(snapshot(kept), snapshot(fresh)), "");
+}
+
 }  // namespace
 }  // namespace orb::render
