@@ -345,19 +345,19 @@ void build_stamp(Canvas::Stamp& st, const ArtFrame& a, const TurnKey& k) {
                     std::uint8_t* const out = st.idx.data() + row * static_cast<std::size_t>(cols) +
                                               static_cast<std::size_t>(p0 - k.q0);
                     const long long n = p1 - p0;
-                    for (long long q = 0; q < n; ++q, u += su, v += sv)
-                        out[q] = pix[static_cast<std::size_t>(v >> 32) * aw +
-                                     static_cast<std::size_t>(u >> 32)];
-                    for (long long q = 0; q < n;) {
-                        if (!has_ink[out[q]]) {
-                            ++q;
-                            continue;
+                    // The stretches' ends are noted as the samples cross between ink and none
+                    // (a few times a row, so the test is well predicted).
+                    bool in_ink = false;
+                    for (long long q = 0; q < n; ++q, u += su, v += sv) {
+                        const std::uint8_t ix = pix[static_cast<std::size_t>(v >> 32) * aw +
+                                                    static_cast<std::size_t>(u >> 32)];
+                        out[q] = ix;
+                        if (has_ink[ix] != in_ink) {
+                            in_ink = !in_ink;
+                            st.ink.push_back(static_cast<std::int32_t>(p0 + q));
                         }
-                        const long long from = q;
-                        while (q < n && has_ink[out[q]]) ++q;
-                        st.ink.push_back(static_cast<std::int32_t>(p0 + from));
-                        st.ink.push_back(static_cast<std::int32_t>(p0 + q));
                     }
+                    if (in_ink) st.ink.push_back(static_cast<std::int32_t>(p1));
                 });
     for (; last <= k.r1; ++last)
         st.ink_at[static_cast<std::size_t>(last - k.r0)] = static_cast<std::uint32_t>(st.ink.size());
