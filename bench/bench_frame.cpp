@@ -1,5 +1,5 @@
-// One frame of the run scene as it stands after its set-up (40 stars, the planet, the
-// progress bar): stepped and drawn, the way a frontend calls the game every 1/60 s.
+// One frame of the run scene as it stands after its set-up (40 stars, the planet, the holes,
+// the HUD): stepped and drawn, the way a frontend calls the game every 1/60 s.
 #include <benchmark/benchmark.h>
 
 #include "game/game.hpp"
@@ -17,15 +17,22 @@ void BM_RunSceneFrame(benchmark::State& state) {
     cfg.start_scene = "r_inicio";
     orb::Game game(storage, device, games, nullptr, cfg);
     orb::render::Canvas canvas;
-    auto* world = game.engine().first<orb::run::World>();
+    auto& eng = game.engine();
+    auto* world = eng.first<orb::run::World>();
     double angle = 0;
+    bool ended = false;
     for (auto _ : state) {
         // The planet turns during a run; keep the rotated drawing in the measurement.
         angle += 5;
         if (world) world->angle = angle;
+        // Left alone the animal is hit within a few hundred frames and the game-over screen
+        // would be timed instead; power 1 keeps it alive, as in a run being played.
+        game.state().poder = 1;
         game.frame({}, canvas);
+        ended = ended || !eng.exists("personaje");
         benchmark::DoNotOptimize(canvas.pixels());
     }
+    if (ended) state.SkipWithError("the run ended: this timed another screen");
 }
 BENCHMARK(BM_RunSceneFrame)->Unit(benchmark::kMicrosecond);
 

@@ -81,4 +81,38 @@ BENCHMARK(BM_BusyRunFrame)->Unit(benchmark::kMicrosecond);
 void BM_BusyRunFrameMagnet(benchmark::State& state) { busy_run(state, 2); }
 BENCHMARK(BM_BusyRunFrameMagnet)->Unit(benchmark::kMicrosecond);
 
+// A run stepped (no drawing) with a given number of blocks in flight: the collision tests
+// must grow with the blocks, not with their square.
+void BM_BlocksInFlightStep(benchmark::State& state) {
+    const int blocks = static_cast<int>(state.range(0));
+    orb::store::MemoryStorage storage;
+    storage.set_text("[exp]\ntot=\"NDU0NDIwMTU=\"\ntom=1\n");
+    orb::platform::RecordingDevice device;
+    orb::services::OfflineGamesService games;
+    orb::GameConfig cfg;
+    cfg.seed = 7;
+    cfg.start_scene = "r_inicio";
+    orb::Game game(storage, device, games, nullptr, cfg);
+    auto& eng = game.engine();
+    auto refill = [&] {
+        game.state().poder = 1;
+        if (!eng.exists("personaje")) {
+            eng.restart_scene();
+            game.step({});
+        }
+        for (int n = eng.count("a_esquivar"); n < blocks; ++n) eng.create("a_esquivar", -30 - n % 40, -30);
+    };
+    refill();
+    for (int i = 0; i < 10; ++i) game.step({});
+    for (auto _ : state) {
+        state.PauseTiming();
+        refill();
+        state.ResumeTiming();
+        game.step({});
+    }
+    state.counters["blocks"] = eng.count("a_esquivar");
+    state.counters["entities"] = static_cast<double>(eng.everything().size());
+}
+BENCHMARK(BM_BlocksInFlightStep)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

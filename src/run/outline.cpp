@@ -15,8 +15,8 @@ void draw_outlined(engine::Painter& p, const assets::Sprite* s, double frame, do
     if (alpha == 1) {
         const double d = s->scale;
         const double offsets[4][2] = {{-d, d}, {d, -d}, {-d, -d}, {d, d}};
-        for (const auto& o : offsets)
-            p.silhouette(s, frame, x + o[0], y + o[1], colour, xscale, yscale, turned ? angle : 0, 1);
+        p.outlined(s, frame, x, y, offsets, colour, xscale, yscale, turned ? angle : 0, angle, alpha);
+        return;
     }
     p.sprite(s, frame, x, y, xscale, yscale, angle, alpha);
 }

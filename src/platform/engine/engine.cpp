@@ -1,6 +1,7 @@
 #include "platform/engine/engine.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/assets/misses.hpp"
@@ -55,6 +56,20 @@ void Painter::silhouette(const assets::Sprite* s, double frame, double x, double
     canvas_.draw_sprite(d);
 }
 
+void Painter::outlined(const assets::Sprite* s, double frame, double x, double y,
+                       const double (&offsets)[4][2], render::Color c, double xscale,
+                       double yscale, double silhouette_angle, double angle, double alpha) {
+    if (!s) return;
+    std::array<render::SpriteDraw, 4> sil;
+    for (std::size_t i = 0; i < 4; ++i) {
+        sil[i] = sprite_draw(s, frame, x + offsets[i][0] - vx_, y + offsets[i][1] - vy_, xscale,
+                             yscale, silhouette_angle, 1);
+        sil[i].silhouette = true;
+        sil[i].silhouette_color = c;
+    }
+    canvas_.draw_outlined(sil, sprite_draw(s, frame, x - vx_, y - vy_, xscale, yscale, angle, alpha));
+}
+
 void Painter::self(const Entity& e) {
     sprite(e.sprite, e.frame_index(), e.x, e.y, e.xscale, e.yscale, e.angle, e.alpha);
 }
@@ -79,14 +94,23 @@ Engine::Engine(const KindTable& kinds, std::vector<std::string> scene_order, Ctx
 Engine::~Engine() = default;
 
 int Engine::kind_id(std::string_view kind) const {
-    const auto it = kind_ids_.find(std::string(kind));
+    const auto it = kind_ids_.find(kind);
     return it == kind_ids_.end() ? -1 : it->second;
 }
 
 int Engine::intern(std::string_view kind) {
-    const auto [it, inserted] =
-        kind_ids_.try_emplace(std::string(kind), static_cast<int>(kind_ids_.size()));
-    return it->second;
+    if (const auto it = kind_ids_.find(kind); it != kind_ids_.end()) return it->second;
+    const int id = static_cast<int>(kind_ids_.size());
+    kind_ids_.emplace(std::string(kind), id);
+    by_kind_.emplace_back();
+    return id;
+}
+
+const std::vector<Entity*>& Engine::of_kind(int id) const {
+    static const std::vector<Entity*> kNone;
+    return id < 0 || static_cast<std::size_t>(id) >= by_kind_.size()
+               ? kNone
+               : by_kind_[static_cast<std::size_t>(id)];
 }
 
 void Engine::adopt(std::unique_ptr<Entity> owned, double x, double y) {
@@ -97,6 +121,7 @@ void Engine::adopt(std::unique_ptr<Entity> owned, double x, double y) {
     e.x = e.xprevious = x;
     e.y = e.yprevious = y;
     by_id_[e.handle_.id] = &e;
+    by_kind_[static_cast<std::size_t>(e.kind_id_)].push_back(&e);
     entities_.push_back(std::move(owned));
     e.on_create(ctx_);
 }
@@ -127,26 +152,23 @@ Entity* Engine::get(Handle h) const {
 std::vector<Entity*> Engine::all(std::string_view kind) const {
     std::vector<Entity*> out;
     const int id = kind_id(kind);
-    if (id < 0) return out;
-    for (const auto& e : entities_)
-        if (e->kind_id_ == id && !e->destroyed_) out.push_back(e.get());
+    for (Entity* e : of_kind(id))
+        if (!e->destroyed_) out.push_back(e);
     return out;
 }
 
 Entity* Engine::first(std::string_view kind) const {
     const int id = kind_id(kind);
-    if (id < 0) return nullptr;
-    for (const auto& e : entities_)
-        if (e->kind_id_ == id && !e->destroyed_) return e.get();
+    for (Entity* e : of_kind(id))
+        if (!e->destroyed_) return e;
     return nullptr;
 }
 
 int Engine::count(std::string_view kind) const {
     const int id = kind_id(kind);
-    if (id < 0) return 0;
     int n = 0;
-    for (const auto& e : entities_)
-        if (e->kind_id_ == id && !e->destroyed_) ++n;
+    for (const Entity* e : of_kind(id))
+        if (!e->destroyed_) ++n;
     return n;
 }
 
@@ -163,22 +185,20 @@ std::vector<Entity*> Engine::everything() const {
 
 Entity* Engine::at_point(double px, double py, std::string_view kind) const {
     const int id = kind_id(kind);
-    if (id < 0) return nullptr;
-    for (const auto& e : entities_) {
-        if (e->kind_id_ != id || e->destroyed_) continue;
+    for (Entity* e : of_kind(id)) {
+        if (e->destroyed_) continue;
         const auto b = e->bbox();
-        if (b && b->contains(px, py)) return e.get();
+        if (b && b->contains(px, py)) return e;
     }
     return nullptr;
 }
 
 Entity* Engine::overlapping(const Box& box, std::string_view kind, const Entity* except) const {
     const int id = kind_id(kind);
-    if (id < 0) return nullptr;
-    for (const auto& e : entities_) {
-        if (e->kind_id_ != id || e->destroyed_ || e.get() == except) continue;
+    for (Entity* e : of_kind(id)) {
+        if (e->destroyed_ || e == except) continue;
         const auto b = e->bbox();
-        if (b && b->overlaps(box)) return e.get();
+        if (b && b->overlaps(box)) return e;
     }
     return nullptr;
 }
@@ -327,10 +347,14 @@ void Engine::solids_and_collisions() {
         for (std::string_view kind : e.collides_with()) {
             const int id = kind_id(kind);
             if (id < 0) continue;
-            const std::size_t n = entities_.size();
+            // By index, and the list looked up afresh: a collision hook may create entities
+            // (of this kind: they join the list's end and the next pass, as they would the
+            // whole entity list's; of a new kind: the lists themselves may move).
+            const auto k = static_cast<std::size_t>(id);
+            const std::size_t n = by_kind_[k].size();
             for (std::size_t i = 0; i < n && !e.destroyed_; ++i) {
-                Entity& o = *entities_[i];
-                if (o.kind_id_ != id || o.destroyed_ || &o == &e) continue;
+                Entity& o = *by_kind_[k][i];
+                if (o.destroyed_ || &o == &e) continue;
                 auto eb = e.bbox();
                 const auto ob = o.bbox();
                 if (!eb || !ob || !eb->overlaps(*ob)) continue;
@@ -373,6 +397,7 @@ void Engine::boundary_events() {
 }
 
 void Engine::remove_destroyed() {
+    for (auto& list : by_kind_) std::erase_if(list, [](const Entity* e) { return e->destroyed_; });
     std::erase_if(entities_, [](const std::unique_ptr<Entity>& e) { return e->destroyed_; });
 }
 
@@ -436,6 +461,7 @@ void Engine::build_scene(const std::string& name) {
         by_id_.erase(e->handle_.id);
     }
     entities_.clear();
+    for (auto& list : by_kind_) list.clear();
     // No entity is left on a track that was replaced during the scene.
     replaced_paths_.clear();
     scene_ = name;

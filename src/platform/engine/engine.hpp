@@ -73,6 +73,11 @@ public:
                 double yscale = 1, double angle = 0, double alpha = 1);
     void silhouette(const assets::Sprite* s, double frame, double x, double y, render::Color c,
                     double xscale = 1, double yscale = 1, double angle = 0, double alpha = 1);
+    // Four silhouettes at (x, y) + offsets[i], then the sprite at (x, y): the same pixels as
+    // four silhouette() calls and a sprite() call, in one pass where the canvas can.
+    void outlined(const assets::Sprite* s, double frame, double x, double y,
+                  const double (&offsets)[4][2], render::Color c, double xscale, double yscale,
+                  double silhouette_angle, double angle, double alpha);
     // The entity as the engine would draw it by default.
     void self(const Entity& e);
     void text(std::string_view font, double x, double y, std::string_view utf8,
@@ -215,7 +220,16 @@ private:
 
     std::vector<std::unique_ptr<Entity>> entities_;
     std::unordered_map<std::uint64_t, Entity*> by_id_;
-    std::unordered_map<std::string, int> kind_ids_;
+    // Kind names to ids, looked up by string_view without building a string per query.
+    struct KindHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, int, KindHash, std::equal_to<>> kind_ids_;
+    // The entities of each kind id, in creation order (destroyed ones until removal), so a
+    // query or a collision test visits only the kind it asks about.
+    std::vector<std::vector<Entity*>> by_kind_;
+    const std::vector<Entity*>& of_kind(int id) const;
     std::uint64_t next_id_ = 1;
     std::map<std::string, std::unique_ptr<PathTrack>, std::less<>> paths_;
     std::vector<std::unique_ptr<PathTrack>> replaced_paths_;  // kept for their followers

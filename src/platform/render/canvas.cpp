@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "platform/assets/misses.hpp"
 
@@ -40,16 +41,34 @@ struct Ink {
 
 constexpr std::uint32_t kOpaque = 256;
 
-// src-over of an opaque-alpha source at weight w. Two channels per multiply (R/B, then G/A);
-// each 16-bit lane stays below 65536 because the weights sum to 256.
-inline std::uint32_t blend(std::uint32_t dst, std::uint32_t src, std::uint32_t w) {
-    const std::uint32_t inv = kOpaque - w;
-    const std::uint32_t rb =
-        (((dst & kLaneMask) * inv + (src & kLaneMask) * w + kLaneHalf) >> 8) & kLaneMask;
-    const std::uint32_t ga =
-        (((dst >> 8) & kLaneMask) * inv + ((src >> 8) & kLaneMask) * w + kLaneHalf) & ~kLaneMask;
-    return rb | ga;
-}
+// A palette's inks made ready for per-pixel blending: src-over of an opaque-alpha source at
+// weight w, two channels per multiply (R/B, then G/A; each 16-bit lane stays below 65536
+// because the weights sum to 256), with the source half worked out once per draw as
+// fill_span does; a zero weight for indices past the palette spares the loop a bounds test.
+struct BlendTable {
+    std::uint32_t color[256], src_rb[256], src_ga[256], inv[256], weight[256];
+    BlendTable(const Ink* inks, unsigned count) {
+        for (unsigned i = 0; i < 256; ++i) {
+            const Ink ink = i < count ? inks[i] : Ink{0, 0};
+            color[i] = ink.color;
+            weight[i] = ink.weight;
+            inv[i] = kOpaque - std::min(ink.weight, kOpaque);
+            src_rb[i] = (ink.color & kLaneMask) * ink.weight + kLaneHalf;
+            src_ga[i] = ((ink.color >> 8) & kLaneMask) * ink.weight + kLaneHalf;
+        }
+    }
+    void put(std::uint32_t& d, unsigned i) const {
+        const std::uint32_t w = weight[i];
+        if (w == 0) return;
+        if (w >= kOpaque) {
+            d = color[i];
+            return;
+        }
+        const std::uint32_t x = d, n = inv[i];
+        d = (((x & kLaneMask) * n + src_rb[i]) >> 8 & kLaneMask) |
+            ((((x >> 8) & kLaneMask) * n + src_ga[i]) & ~kLaneMask);
+    }
+};
 
 // Opaque fill. Long runs go out in 64-byte blocks, which compilers turn into wide stores
 // even where they would not vectorise a plain loop.
@@ -113,7 +132,9 @@ long long round_px(double v) {
 
 // --- Sprites -----------------------------------------------------------------------------
 
-struct ArtFrame {
+}  // namespace
+
+struct Canvas::ArtFrame {
     const std::uint8_t* pixels;
     int width;
     int height;
@@ -122,7 +143,14 @@ struct ArtFrame {
     const Ink* inks;  // indexed by palette index
     unsigned ink_count;
     bool solid;  // every ink either replaces the canvas or leaves it alone
+    bool uniform;  // solid, and one ink for every index with ink (a silhouette)
+    const assets::Rgba* palette;
+    int palette_size;
 };
+
+namespace {
+
+using ArtFrame = Canvas::ArtFrame;
 
 // Unrotated draw at whole-pixel block sizes: every art pixel is a bw x bh block, so the
 // work per canvas row is one palette lookup per art pixel and a span fill.
@@ -147,66 +175,241 @@ void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy,
         const int row = mirror_y ? a.height - 1 - kr : kr;
         const std::uint8_t* src = a.pixels + static_cast<std::size_t>(row) * a.width;
         std::uint32_t* line = px + py * kW;
-        for (int k = k0; k <= k1; ++k) {
+        for (int k = k0; k <= k1;) {
             const unsigned idx = src[mirror_x ? a.width - 1 - k : k];
-            if (idx >= a.ink_count) continue;
+            if (idx >= a.ink_count || a.inks[idx].weight == 0) {
+                ++k;
+                continue;
+            }
             const Ink& ink = a.inks[idx];
-            if (ink.weight == 0) continue;
+            // Neighbours laying the same ink down go out as one span (a silhouette's row
+            // is one or two).
+            int end = k + 1;
+            while (end <= k1) {
+                const unsigned next = src[mirror_x ? a.width - 1 - end : end];
+                if (next >= a.ink_count || a.inks[next].color != ink.color ||
+                    a.inks[next].weight != ink.weight)
+                    break;
+                ++end;
+            }
             const long long b0 = left + static_cast<long long>(k) * bw;
             const long long s0 = std::max(b0, cx0);
-            const long long s1 = std::min(b0 + bw, cx1);
+            const long long s1 = std::min(left + static_cast<long long>(end) * bw, cx1);
             fill_span(line + s0, static_cast<int>(s1 - s0), ink);
+            k = end;
         }
     }
-}
-
-// Narrows [lo, hi] to the x where 0 <= a + x * d < size; false when nothing is left.
-bool narrow(double a, double d, int size, double& lo, double& hi) {
-    if (std::fabs(d) < 1e-12) return a >= 0 && a < size;
-    double t0 = -a / d, t1 = (size - a) / d;
-    if (t0 > t1) std::swap(t0, t1);
-    lo = std::max(lo, t0);
-    hi = std::min(hi, t1);
-    return lo <= hi;
 }
 
 // Any scale and angle: each canvas pixel of the turned box maps back to the art through the
-// inverse transform, sampled at the pixel centre, nearest neighbour. Along a row the art
-// coordinates change linearly, so the inner loop only adds fixed-point steps.
+// inverse transform, sampled at the pixel centre, nearest neighbour.
 //
 // Forward transform of an art point (u, v): X = (u - origin_x) * sx, Y = (v - origin_y) * sy,
 // then turned counter-clockwise on a y-down screen: (X c + Y s, -X s + Y c) + origin.
-void draw_turned(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy, double sx,
-                 double sy, double c, double s) {
-    double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300;
-    for (int cu = 0; cu <= 1; ++cu) {
-        for (int cv = 0; cv <= 1; ++cv) {
-            const double X = ((cu ? a.width : 0) - a.origin_x) * sx;
-            const double Y = ((cv ? a.height : 0) - a.origin_y) * sy;
-            const double tx = X * c + Y * s, ty = -X * s + Y * c;
-            min_x = std::min(min_x, tx);
-            max_x = std::max(max_x, tx);
-            min_y = std::min(min_y, ty);
-            max_y = std::max(max_y, ty);
-        }
-    }
-    const double ox_d = static_cast<double>(ox), oy_d = static_cast<double>(oy);
-    const long long x_lo = std::max<long long>(0, round_px(ox_d + min_x) - 1);
-    const long long x_hi = std::min<long long>(kW, round_px(ox_d + max_x) + 1);
-    const long long y_lo = std::max<long long>(0, round_px(oy_d + min_y) - 1);
-    const long long y_hi = std::min<long long>(kH, round_px(oy_d + max_y) + 1);
-    if (x_lo >= x_hi || y_lo >= y_hi) return;
+//
+// The art coordinates of the pixel at (q, r) from the origin are affine in q and r, so they
+// are kept in 32.32 fixed point as start + q * step_q + r * step_r: only integer adds, and
+// the same wherever the origin lands. That makes the turned picture a stamp: sampled once
+// into a grid of palette indices and laid down by plain loops, which is also what lets the
+// outline's silhouettes and a planet that holds its angle reuse one.
+constexpr double kOne = 4294967296.0;  // 32.32 fixed point
 
-    constexpr double kOne = 4294967296.0;   // 32.32 fixed point
-    const double du = c / sx, dv = s / sy;  // art steps per canvas pixel along a row
+struct TurnKey {
+    const std::uint8_t* pixels = nullptr;
+    const assets::Rgba* palette = nullptr;  // which indices have ink
+    int width = 0, height = 0, origin_x = 0, origin_y = 0;
+    double sx = 0, sy = 0, c = 0, s = 0;
+    long long q0 = 0, r0 = 0, q1 = 0, r1 = 0;  // the box sampled, relative to the origin
+    friend bool operator==(const TurnKey&, const TurnKey&) = default;
+};
+
+}  // namespace
+
+// One turned picture: for each row of the box the run of pixels inside the art, and the art
+// index of every pixel of that run.
+struct Canvas::Stamp {
+    TurnKey key;
+    std::vector<std::int32_t> run0, run1;  // per row, [run0, run1) relative to the origin
+    std::vector<std::uint8_t> idx;         // rows x (q1 - q0); only the runs are written
+    // Per row, the stretches of the run whose indices have ink: [ink[i], ink[i + 1]) for
+    // even i from ink_at[row] to ink_at[row + 1]. A silhouette is these stretches filled.
+    std::vector<std::int32_t> ink;
+    std::vector<std::uint32_t> ink_at;
+    std::uint64_t used = 0;
+    bool sampled = false;  // seen once, not yet kept: a second sighting samples it
+    // What it was sampled from: art freed and its memory reused for other art (as tests and
+    // tools may) must not bring back a stale picture.
+    std::vector<std::uint8_t> art;
+    std::vector<std::uint8_t> alpha;
+};
+
+// A draw checked, its palette made inks, and its transform settled: the span path for
+// whole-pixel blocks, the turned one otherwise.
+struct Canvas::Prepared {
+    Ink inks[256];
+    ArtFrame art;
+    long long ox, oy;
+    bool axis;
+    double sx, sy, c = 1, s = 0;
+};
+
+namespace {
+
+// Walks the rows r0 <= r < r1 of the box about the origin; for each row with pixels inside
+// the art, calls row(r, p0, p1, u, v, step_u, step_v): the run [p0, p1) and the art
+// coordinates of its first pixel, in 32.32 fixed point.
+template <class Row>
+void walk_turned(const ArtFrame& a, const TurnKey& k, long long r0, long long r1, Row&& row) {
+    const double du = k.c / k.sx, dv = k.s / k.sy;   // per pixel along a row
+    const double ru = -k.s / k.sx, rv = k.c / k.sy;  // per row
     const long long step_u = std::llround(du * kOne), step_v = std::llround(dv * kOne);
+    const long long row_u = std::llround(ru * kOne), row_v = std::llround(rv * kOne);
+    // At the centre of the pixel (q, r) = (0, 0).
+    const long long u00 = std::llround(((0.5 * k.c - 0.5 * k.s) / k.sx + a.origin_x) * kOne);
+    const long long v00 = std::llround(((0.5 * k.s + 0.5 * k.c) / k.sy + a.origin_y) * kOne);
+    const long long wmax = static_cast<long long>(a.width) << 32;
+    const long long hmax = static_cast<long long>(a.height) << 32;
     const auto w = static_cast<unsigned long long>(a.width);
     const auto h = static_cast<unsigned long long>(a.height);
     auto inside = [&](long long u, long long v) {
         return static_cast<unsigned long long>(u >> 32) < w &&
                static_cast<unsigned long long>(v >> 32) < h;
     };
+    const double inv_su = step_u != 0 ? 1.0 / static_cast<double>(step_u) : 0;
+    const double inv_sv = step_v != 0 ? 1.0 / static_cast<double>(step_v) : 0;
+    // Narrows [lo, hi] to the q where 0 <= start + q * step < size; an estimate in doubles
+    // that the exact trim below corrects, so it only has to err outwards.
+    auto narrow = [](long long start, long long step, double inv, long long size, double& lo,
+                     double& hi) {
+        if (step == 0) return start >= 0 && start < size;
+        double t0 = static_cast<double>(-start) * inv;
+        double t1 = static_cast<double>(size - start) * inv;
+        if (t0 > t1) std::swap(t0, t1);
+        lo = std::max(lo, t0);
+        hi = std::min(hi, t1);
+        return lo <= hi;
+    };
 
+    for (long long r = r0; r < r1; ++r) {
+        const long long ua = u00 + r * row_u, va = v00 + r * row_v;  // at q = 0
+        double lo = static_cast<double>(k.q0), hi = static_cast<double>(k.q1);
+        if (!narrow(ua, step_u, inv_su, wmax, lo, hi) || !narrow(va, step_v, inv_sv, hmax, lo, hi))
+            continue;
+        long long p0 = std::max(k.q0, static_cast<long long>(std::floor(lo)) - 1);
+        long long p1 = std::min(k.q1, static_cast<long long>(std::ceil(hi)) + 1);
+        // The pixels inside the art form one run, the coordinates being linear in q.
+        while (p0 < p1 && !inside(ua + p0 * step_u, va + p0 * step_v)) ++p0;
+        while (p1 > p0 && !inside(ua + (p1 - 1) * step_u, va + (p1 - 1) * step_v)) --p1;
+        if (p0 < p1) row(r, p0, p1, ua + p0 * step_u, va + p0 * step_v, step_u, step_v);
+    }
+}
+
+bool same_art(const Canvas::Stamp& st, const ArtFrame& a) {
+    const auto n = static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height);
+    if (st.art.size() != n || std::memcmp(st.art.data(), a.pixels, n) != 0) return false;
+    const auto m = static_cast<std::size_t>(std::clamp(a.palette_size, 0, 256));
+    if (st.alpha.size() != m) return false;
+    for (std::size_t i = 0; i < m; ++i)
+        if (st.alpha[i] != a.palette[i].a) return false;
+    return true;
+}
+
+// Samples the art over the key's box into the stamp.
+void build_stamp(Canvas::Stamp& st, const ArtFrame& a, const TurnKey& k) {
+    st.key = k;
+    st.art.assign(a.pixels, a.pixels + static_cast<std::size_t>(a.width) * a.height);
+    st.alpha.clear();
+    for (int i = 0; i < std::clamp(a.palette_size, 0, 256); ++i) st.alpha.push_back(a.palette[i].a);
+    const long long rows = k.r1 - k.r0, cols = k.q1 - k.q0;
+    st.run0.assign(static_cast<std::size_t>(rows), 0);
+    st.run1.assign(static_cast<std::size_t>(rows), 0);
+    // Only the runs are ever read, so the rest of the grid needs no clearing.
+    st.idx.resize(static_cast<std::size_t>(rows * cols));
+    st.ink.clear();
+    st.ink_at.assign(static_cast<std::size_t>(rows) + 1, 0);
+    bool has_ink[256] = {};
+    for (int i = 1; i < std::min(a.palette_size, 256); ++i) has_ink[i] = a.palette[i].a != 0;
+    long long last = k.r0;  // rows before this one have their ink_at set
+    // In locals: the stores below could otherwise alias them and force a reload per pixel.
+    const std::uint8_t* const pix = a.pixels;
+    const auto aw = static_cast<std::size_t>(a.width);
+    walk_turned(a, k, k.r0, k.r1,
+                [&](long long r, long long p0, long long p1, long long u, long long v,
+                    long long su, long long sv) {
+                    const auto row = static_cast<std::size_t>(r - k.r0);
+                    for (; last <= r; ++last)
+                        st.ink_at[static_cast<std::size_t>(last - k.r0)] =
+                            static_cast<std::uint32_t>(st.ink.size());
+                    st.run0[row] = static_cast<std::int32_t>(p0);
+                    st.run1[row] = static_cast<std::int32_t>(p1);
+                    std::uint8_t* const out = st.idx.data() + row * static_cast<std::size_t>(cols) +
+                                              static_cast<std::size_t>(p0 - k.q0);
+                    const long long n = p1 - p0;
+                    // The stretches' ends are noted as the samples cross between ink and none
+                    // (a few times a row, so the test is well predicted).
+                    bool in_ink = false;
+                    for (long long q = 0; q < n; ++q, u += su, v += sv) {
+                        const std::uint8_t ix = pix[static_cast<std::size_t>(v >> 32) * aw +
+                                                    static_cast<std::size_t>(u >> 32)];
+                        out[q] = ix;
+                        if (has_ink[ix] != in_ink) {
+                            in_ink = !in_ink;
+                            st.ink.push_back(static_cast<std::int32_t>(p0 + q));
+                        }
+                    }
+                    if (in_ink) st.ink.push_back(static_cast<std::int32_t>(p1));
+                });
+    for (; last <= k.r1; ++last)
+        st.ink_at[static_cast<std::size_t>(last - k.r0)] = static_cast<std::uint32_t>(st.ink.size());
+}
+
+// Samples and draws in one go, clipped to the canvas, for a turn not worth keeping: the same
+// coordinates as a stamp's, so the same pixels.
+void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, long long ox,
+                     long long oy) {
+    std::uint32_t solid[256];
+    if (a.solid) {
+        std::fill_n(solid, 256, 0u);
+        for (unsigned i = 0; i < a.ink_count; ++i)
+            if (a.inks[i].weight != 0) solid[i] = a.inks[i].color;
+    }
+    const long long r0 = std::max(k.r0, -oy), r1 = std::min(k.r1, kH - oy);
+    // In locals: the canvas stores could otherwise alias them and force a reload per pixel.
+    const std::uint8_t* const pix = a.pixels;
+    const auto aw = static_cast<std::size_t>(a.width);
+    const bool is_solid = a.solid;
+    std::optional<BlendTable> blending;
+    if (!is_solid) blending.emplace(a.inks, a.ink_count);
+    const BlendTable* const table = blending ? &*blending : nullptr;
+    walk_turned(a, k, r0, r1,
+                [&](long long r, long long p0, long long p1, long long u, long long v,
+                    long long su, long long sv) {
+                    const long long c0 = std::max(p0, -ox), c1 = std::min(p1, kW - ox);
+                    if (c0 >= c1) return;
+                    u += (c0 - p0) * su;
+                    v += (c0 - p0) * sv;
+                    std::uint32_t* line = px + (oy + r) * kW + (ox + c0);
+                    const long long n = c1 - c0;
+                    if (is_solid) {
+                        for (long long q = 0; q < n; ++q, u += su, v += sv) {
+                            const std::uint32_t color = solid[pix[static_cast<std::size_t>(v >> 32) * aw +
+                                                                  static_cast<std::size_t>(u >> 32)]];
+                            if (color) line[q] = color;
+                        }
+                        return;
+                    }
+                    for (long long q = 0; q < n; ++q, u += su, v += sv)
+                        table->put(line[q], pix[static_cast<std::size_t>(v >> 32) * aw +
+                                                static_cast<std::size_t>(u >> 32)]);
+                });
+}
+
+// Lays the stamp down with its origin at (ox, oy), clipped to the canvas.
+void draw_stamp(std::uint32_t* px, const Canvas::Stamp& st, const ArtFrame& a, long long ox,
+                long long oy) {
+    const TurnKey& k = st.key;
+    const long long cols = k.q1 - k.q0;
+    const long long r_lo = std::max(k.r0, -oy), r_hi = std::min(k.r1, kH - oy);
     // Opaque draws look colours up in a full table where 0 means "leave the canvas alone"
     // (real colours always carry alpha 255), so the inner loop has a single test.
     std::uint32_t solid[256];
@@ -215,47 +418,52 @@ void draw_turned(std::uint32_t* px, const ArtFrame& a, long long ox, long long o
         for (unsigned i = 0; i < a.ink_count; ++i)
             if (a.inks[i].weight != 0) solid[i] = a.inks[i].color;
     }
-
-    for (long long py = y_lo; py < y_hi; ++py) {
-        const double dy = static_cast<double>(py) + 0.5 - oy_d;
-        // Art coordinates at canvas x = 0 of this row; x adds du, dv per pixel.
-        const double u0 = ((0.5 - ox_d) * c - dy * s) / sx + a.origin_x;
-        const double v0 = ((0.5 - ox_d) * s + dy * c) / sy + a.origin_y;
-        double lo = static_cast<double>(x_lo), hi = static_cast<double>(x_hi);
-        if (!narrow(u0, du, a.width, lo, hi) || !narrow(v0, dv, a.height, lo, hi)) continue;
-        // The estimate has a pixel of slack each side; the fixed-point coordinates then trim
-        // it exactly. They are linear in x, so the pixels inside the art form one run.
-        long long p0 = std::max(x_lo, static_cast<long long>(std::floor(lo)) - 1);
-        long long p1 = std::min(x_hi, static_cast<long long>(std::ceil(hi)) + 1);
-        const double pd = static_cast<double>(p0);
-        long long u = std::llround((u0 + pd * du) * kOne);
-        long long v = std::llround((v0 + pd * dv) * kOne);
-        while (p0 < p1 && !inside(u, v)) ++p0, u += step_u, v += step_v;
-        while (p1 > p0 && !inside(u + (p1 - 1 - p0) * step_u, v + (p1 - 1 - p0) * step_v)) --p1;
-
-        std::uint32_t* line = px + py * kW;
+    std::optional<BlendTable> blending;  // made on the first row that needs it
+    if (a.uniform) {
+        // Every index with ink lays the same ink down: fill the stretches.
+        const Ink* ink = nullptr;
+        for (unsigned i = 1; i < a.ink_count && !ink; ++i)
+            if (a.inks[i].weight != 0) ink = &a.inks[i];
+        if (!ink) return;
+        for (long long r = r_lo; r < r_hi; ++r) {
+            const auto row = static_cast<std::size_t>(r - k.r0);
+            std::uint32_t* line = px + (oy + r) * kW + ox;
+            for (std::uint32_t i = st.ink_at[row]; i < st.ink_at[row + 1]; i += 2) {
+                const long long q0 = std::max<long long>(st.ink[i], -ox);
+                const long long q1 = std::min<long long>(st.ink[i + 1], kW - ox);
+                if (q0 < q1) fill_span(line + q0, static_cast<int>(q1 - q0), *ink);
+            }
+        }
+        return;
+    }
+    for (long long r = r_lo; r < r_hi; ++r) {
+        const auto row = static_cast<std::size_t>(r - k.r0);
+        const long long p0 = std::max<long long>(st.run0[row], -ox);
+        const long long p1 = std::min<long long>(st.run1[row], kW - ox);
+        if (p0 >= p1) continue;
+        const std::uint8_t* in = st.idx.data() + row * static_cast<std::size_t>(cols) +
+                                 static_cast<std::size_t>(p0 - k.q0);
+        std::uint32_t* line = px + (oy + r) * kW + (ox + p0);
+        const long long n = p1 - p0;
         if (a.solid) {
-            for (long long p = p0; p < p1; ++p, u += step_u, v += step_v) {
-                const std::uint32_t color =
-                    solid[a.pixels[static_cast<std::size_t>(v >> 32) * a.width +
-                                   static_cast<std::size_t>(u >> 32)]];
-                if (color) line[p] = color;
+            // Solid: the stretches with ink are exactly the pixels that replace the canvas,
+            // so they are copied through the table without a test.
+            const std::uint8_t* at = st.idx.data() + row * static_cast<std::size_t>(cols);
+            std::uint32_t* to = px + (oy + r) * kW + ox;
+            for (std::uint32_t i = st.ink_at[row]; i < st.ink_at[row + 1]; i += 2) {
+                const long long q0 = std::max<long long>(st.ink[i], -ox);
+                const long long q1 = std::min<long long>(st.ink[i + 1], kW - ox);
+                for (long long q = q0; q < q1; ++q) to[q] = solid[at[q - k.q0]];
             }
             continue;
         }
-        for (long long p = p0; p < p1; ++p, u += step_u, v += step_v) {
-            const unsigned idx = a.pixels[static_cast<std::size_t>(v >> 32) * a.width +
-                                          static_cast<std::size_t>(u >> 32)];
-            if (idx >= a.ink_count) continue;
-            const Ink& ink = a.inks[idx];
-            if (ink.weight >= kOpaque) {
-                line[p] = ink.color;
-            } else if (ink.weight != 0) {
-                line[p] = blend(line[p], ink.color, ink.weight);
-            }
-        }
+        if (!blending) blending.emplace(a.inks, a.ink_count);
+        for (long long q = 0; q < n; ++q) blending->put(line[q], in[q]);
     }
 }
+
+// Pictures bigger than this are sampled only where they meet the canvas, and not kept.
+constexpr long long kMaxStampPixels = 512 * 512;
 
 // Whole block sizes up to this go through the span path; beyond, the general one copes.
 constexpr double kMaxBlock = 4096;
@@ -418,6 +626,14 @@ void draw_text_pass(std::uint32_t* px, const assets::FontRole& role, double x, l
 }  // namespace
 
 Canvas::Canvas() : px_(static_cast<std::size_t>(kWidth) * kHeight, pack(0, 0, 0, 255)) {}
+Canvas::~Canvas() = default;
+Canvas::Canvas(Canvas&&) noexcept = default;
+Canvas& Canvas::operator=(Canvas&&) noexcept = default;
+Canvas::Canvas(const Canvas& o) : px_(o.px_) {}
+Canvas& Canvas::operator=(const Canvas& o) {
+    px_ = o.px_;
+    return *this;
+}
 
 Color Canvas::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return Color{0, 0, 0, 0};
@@ -436,30 +652,30 @@ void Canvas::fill_rect(float x0, float y0, float x1, float y1, Color c, float al
                Ink{pack(c.r, c.g, c.b, 255), weight_of(a)});
 }
 
-void Canvas::draw_sprite(const SpriteDraw& d) {
+bool Canvas::prepare(const SpriteDraw& d, Prepared& out) {
     const assets::Sprite* sp = d.sprite;
     if (sp == nullptr || sp->pixels == nullptr || sp->palette == nullptr || sp->width <= 0 ||
         sp->height <= 0 || sp->frame_count <= 0 || sp->palette_size <= 0)
-        return;
+        return false;
     const int draw_alpha = alpha255(d.alpha);
-    if (draw_alpha == 0) return;
+    if (draw_alpha == 0) return false;
     if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.xscale) ||
         !std::isfinite(d.yscale) || !std::isfinite(d.angle))
-        return;
+        return false;
 
     const int art_scale = std::max(sp->scale, 1);
     double sx = static_cast<double>(art_scale) * d.xscale;
     double sy = static_cast<double>(art_scale) * d.yscale;
     // Below a thousandth of a pixel per art pixel nothing shows, and the inverse steps
     // would grow past what the fixed-point loop holds.
-    if (std::fabs(sx) < 1e-3 || std::fabs(sy) < 1e-3) return;
+    if (std::fabs(sx) < 1e-3 || std::fabs(sy) < 1e-3) return false;
 
     int frame = d.frame % sp->frame_count;
     if (frame < 0) frame += sp->frame_count;
 
     // The palette as inks for this draw: draw alpha, palette alpha and silhouette folded in
     // once here instead of per pixel. Index 0 is transparent whatever the palette says.
-    Ink inks[256];
+    Ink* inks = out.inks;
     const int n = std::min(sp->palette_size, 256);
     inks[0] = Ink{0, 0};
     bool solid = true;
@@ -475,16 +691,21 @@ void Canvas::draw_sprite(const SpriteDraw& d) {
         }
         solid = solid && (a == 0 || a == 255);
     }
-    const ArtFrame art{sp->pixels + static_cast<std::size_t>(frame) * sp->width * sp->height,
+    out.art = ArtFrame{sp->pixels + static_cast<std::size_t>(frame) * sp->width * sp->height,
                        sp->width,
                        sp->height,
                        sp->origin_x,
                        sp->origin_y,
                        inks,
                        static_cast<unsigned>(n),
-                       solid};
+                       solid,
+                       solid && d.silhouette,
+                       sp->palette,
+                       sp->palette_size};
 
     const long long ox = round_px(d.x), oy = round_px(d.y);
+    out.ox = ox;
+    out.oy = oy;
     double turn = d.angle == 0 ? 0.0 : std::fmod(static_cast<double>(d.angle), 360.0);
     if (turn < 0) turn += 360.0;
     if (turn >= 360.0) turn -= 360.0;
@@ -495,10 +716,12 @@ void Canvas::draw_sprite(const SpriteDraw& d) {
         turn = 0;
     }
     if (turn == 0 && whole_block(std::fabs(sx)) && whole_block(std::fabs(sy))) {
-        draw_axis(px_.data(), art, ox, oy, static_cast<int>(std::fabs(sx)),
-                  static_cast<int>(std::fabs(sy)), sx < 0, sy < 0);
-        return;
+        out.axis = true;
+        out.sx = sx;
+        out.sy = sy;
+        return true;
     }
+    out.axis = false;
     // Quarter turns get exact sines so they map pixels one to one.
     double c = 1, s = 0;
     if (turn == 90.0) {
@@ -510,7 +733,191 @@ void Canvas::draw_sprite(const SpriteDraw& d) {
         c = std::cos(rad);
         s = std::sin(rad);
     }
-    draw_turned(px_.data(), art, ox, oy, sx, sy, c, s);
+    out.sx = sx;
+    out.sy = sy;
+    out.c = c;
+    out.s = s;
+    return true;
+}
+
+void Canvas::draw_sprite(const SpriteDraw& d) {
+    Prepared p;
+    if (!prepare(d, p)) return;
+    if (p.axis) {
+        draw_axis(px_.data(), p.art, p.ox, p.oy, static_cast<int>(std::fabs(p.sx)),
+                  static_cast<int>(std::fabs(p.sy)), p.sx < 0, p.sy < 0);
+        return;
+    }
+    // A silhouette is kept at once: an outline's other silhouettes and its sprite follow.
+    if (Stamp* st = stamp_for(p.art, p.ox, p.oy, p.sx, p.sy, p.c, p.s, d.silhouette))
+        draw_stamp(px_.data(), *st, p.art, p.ox, p.oy);
+}
+
+void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const SpriteDraw& sprite) {
+    auto one_by_one = [&] {
+        for (const SpriteDraw& d : silhouettes) draw_sprite(d);
+        draw_sprite(sprite);
+    };
+    // One pass gives the five draws' pixels when each either covers a pixel outright or
+    // leaves it alone: then the sprite wins wherever it has ink, a silhouette elsewhere.
+    const Color sil = silhouettes[0].silhouette_color;
+    if (sprite.silhouette || sil.a != 255 || alpha255(sprite.alpha) != 255) return one_by_one();
+    for (const SpriteDraw& d : silhouettes) {
+        if (!d.silhouette || d.silhouette_color != sil || d.sprite != sprite.sprite ||
+            d.frame != sprite.frame || d.xscale != sprite.xscale || d.yscale != sprite.yscale ||
+            d.angle != sprite.angle || alpha255(d.alpha) != 255 || !std::isfinite(d.x) ||
+            !std::isfinite(d.y))
+            return one_by_one();
+    }
+    Prepared p;
+    if (!prepare(sprite, p)) return one_by_one();
+    if (p.axis || !p.art.solid) return one_by_one();
+    long long dx[4], dy[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        dx[i] = round_px(silhouettes[i].x) - p.ox;
+        dy[i] = round_px(silhouettes[i].y) - p.oy;
+        // Far apart they are no outline, and the stamp's reach below would not cover them.
+        if (std::abs(dx[i]) > kW || std::abs(dy[i]) > kH) return one_by_one();
+    }
+    // Sampled now whatever the canvas shows of the sprite itself: a silhouette may show
+    // where the sprite does not.
+    Stamp* st = stamp_for(p.art, p.ox, p.oy, p.sx, p.sy, p.c, p.s, true, /*whole_only=*/true);
+    if (st == nullptr) return one_by_one();  // too big to keep whole: not worth the bother
+    const TurnKey& k = st->key;
+    const auto cols = static_cast<std::size_t>(k.q1 - k.q0);
+    std::uint32_t solid[256];
+    std::fill_n(solid, 256, 0u);
+    for (unsigned i = 0; i < p.art.ink_count; ++i)
+        if (p.art.inks[i].weight != 0) solid[i] = p.art.inks[i].color;
+    const std::uint32_t white = pack(sil.r, sil.g, sil.b, 255);
+
+    long long dy0 = 0, dy1 = 0;
+    for (std::size_t i = 0; i < 4; ++i) dy0 = std::min(dy0, dy[i]), dy1 = std::max(dy1, dy[i]);
+    const long long r_lo = std::max(k.r0 + dy0, -p.oy), r_hi = std::min(k.r1 + dy1, kH - p.oy);
+    const long long c_lo = -p.ox, c_hi = kW - p.ox;  // the canvas, about the origin
+    std::uint32_t* const px = px_.data();
+    for (long long r = r_lo; r < r_hi; ++r) {
+        // The silhouettes' stretches on this row, merged.
+        spans_.clear();
+        for (std::size_t i = 0; i < 4; ++i) {
+            const long long sr = r - dy[i];
+            if (sr < k.r0 || sr >= k.r1) continue;
+            const auto row = static_cast<std::size_t>(sr - k.r0);
+            for (std::uint32_t j = st->ink_at[row]; j < st->ink_at[row + 1]; j += 2) {
+                const long long a0 = std::max<long long>(st->ink[j] + dx[i], c_lo);
+                const long long a1 = std::min<long long>(st->ink[j + 1] + dx[i], c_hi);
+                if (a0 < a1) {
+                    spans_.push_back(static_cast<std::int32_t>(a0));
+                    spans_.push_back(static_cast<std::int32_t>(a1));
+                }
+            }
+        }
+        const bool sprite_row = r >= k.r0 && r < k.r1;
+        const auto row = static_cast<std::size_t>(sprite_row ? r - k.r0 : 0);
+        const std::uint32_t s0 = sprite_row ? st->ink_at[row] : 0, s1 = sprite_row ? st->ink_at[row + 1] : 0;
+        if (spans_.empty() && s0 == s1) continue;
+        std::uint32_t* const line = px + (p.oy + r) * kW + p.ox;
+        // Sorted by start (a handful per row), then filled; the sprite's own ink is left out,
+        // as the sprite covers it next.
+        const std::size_t n = spans_.size() / 2;
+        for (std::size_t i = 1; i < n; ++i) {
+            for (std::size_t j = i; j > 0 && spans_[2 * j - 2] > spans_[2 * j]; --j) {
+                std::swap(spans_[2 * j - 2], spans_[2 * j]);
+                std::swap(spans_[2 * j - 1], spans_[2 * j + 1]);
+            }
+        }
+        std::uint32_t next = s0;  // the first sprite stretch not wholly left of the fill
+        auto fill = [&](long long f0, long long f1) {
+            // [f0, f1) minus the sprite's stretches (sorted and apart).
+            while (next < s1 && st->ink[next + 1] <= f0) next += 2;
+            for (std::uint32_t j = next; j < s1 && f0 < f1; j += 2) {
+                const long long b0 = st->ink[j], b1 = st->ink[j + 1];
+                if (b0 >= f1) break;
+                if (b0 > f0) fill_solid(line + f0, static_cast<std::size_t>(b0 - f0), white);
+                f0 = std::max(f0, b1);
+            }
+            if (f0 < f1) fill_solid(line + f0, static_cast<std::size_t>(f1 - f0), white);
+        };
+        long long m0 = 0, m1 = 0;
+        bool open = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const long long a0 = spans_[2 * i], a1 = spans_[2 * i + 1];
+            if (open && a0 <= m1) {
+                m1 = std::max(m1, a1);
+                continue;
+            }
+            if (open) fill(m0, m1);
+            m0 = a0, m1 = a1, open = true;
+        }
+        if (open) fill(m0, m1);
+        // The sprite: its stretches of ink replace the canvas.
+        const std::uint8_t* at = st->idx.data() + row * cols;
+        for (std::uint32_t j = s0; j < s1; j += 2) {
+            const long long q0 = std::max<long long>(st->ink[j], c_lo);
+            const long long q1 = std::min<long long>(st->ink[j + 1], c_hi);
+            for (long long q = q0; q < q1; ++q) line[q] = solid[at[q - k.q0]];
+        }
+    }
+}
+
+Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, double sx,
+                                 double sy, double c, double s, bool sample_now, bool whole_only) {
+    // The turned box about the origin, with a pixel of slack each side; the exact trim of
+    // each row's run takes the slack away again.
+    double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300;
+    for (int cu = 0; cu <= 1; ++cu) {
+        for (int cv = 0; cv <= 1; ++cv) {
+            const double X = ((cu ? a.width : 0) - a.origin_x) * sx;
+            const double Y = ((cv ? a.height : 0) - a.origin_y) * sy;
+            const double tx = X * c + Y * s, ty = -X * s + Y * c;
+            min_x = std::min(min_x, tx);
+            max_x = std::max(max_x, tx);
+            min_y = std::min(min_y, ty);
+            max_y = std::max(max_y, ty);
+        }
+    }
+    TurnKey k{a.pixels, a.palette, a.width, a.height, a.origin_x, a.origin_y, sx, sy, c, s,
+              round_px(min_x) - 1, round_px(min_y) - 1, round_px(max_x) + 1, round_px(max_y) + 1};
+    const bool whole = (k.q1 - k.q0) * (k.r1 - k.r0) <= kMaxStampPixels;
+    if (whole_only && !whole) return nullptr;
+    // Nothing of it on the canvas.
+    if (!whole_only && (ox + k.q1 <= 0 || ox + k.q0 >= kW || oy + k.r1 <= 0 || oy + k.r0 >= kH))
+        return nullptr;
+    if (!whole) {
+        k.q0 = std::max(k.q0, -ox);
+        k.q1 = std::min(k.q1, kW - ox);
+        k.r0 = std::max(k.r0, -oy);
+        k.r1 = std::min(k.r1, kH - oy);
+    }
+    ++stamp_clock_;
+    for (auto& st : stamps_) {
+        if (st && st->key == k) {
+            st->used = stamp_clock_;
+            if (!st->sampled || !same_art(*st, a)) {
+                build_stamp(*st, a, k);
+                st->sampled = true;
+            }
+            return st.get();
+        }
+    }
+    // The least recently used slot takes the new picture.
+    Stamp* slot = nullptr;
+    for (auto& st : stamps_) {
+        if (!st) st = std::make_unique<Stamp>();
+        if (!slot || st->used < slot->used) slot = st.get();
+    }
+    slot->key = k;
+    slot->used = whole ? stamp_clock_ : 0;
+    slot->sampled = false;
+    if (!sample_now) {
+        // A first sighting is drawn straight away and only remembered: most turns do not
+        // come back, and those that do are kept the second time.
+        draw_turned_now(px_.data(), a, k, ox, oy);
+        return nullptr;
+    }
+    build_stamp(*slot, a, k);
+    slot->sampled = true;
+    return slot;
 }
 
 void Canvas::draw_text(std::string_view font_role, float x, float y, std::string_view utf8,

@@ -5,7 +5,9 @@
 // square and crisp; rotation samples the art with nearest-neighbour lookups.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +51,12 @@ public:
     static constexpr int kHeight = 800;
 
     Canvas();
+    ~Canvas();
+    // A copy takes the pixels only; the turned pictures kept for reuse stay behind.
+    Canvas(const Canvas& other);
+    Canvas& operator=(const Canvas& other);
+    Canvas(Canvas&&) noexcept;
+    Canvas& operator=(Canvas&&) noexcept;
 
     // Pixels in memory order R, G, B, A; kWidth * kHeight of them, row-major, top row first.
     const std::uint8_t* rgba() const { return reinterpret_cast<const std::uint8_t*>(px_.data()); }
@@ -60,6 +68,9 @@ public:
     // Positions round to whole pixels (floor of x + 0.5) before anything else, so a sprite
     // never shimmers between two renderings of the same art.
     void draw_sprite(const SpriteDraw& d);
+    // An outline: the four silhouettes and then the sprite, the same pixels as drawing the
+    // five in that order, in one pass when they share the sprite's turn.
+    void draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const SpriteDraw& sprite);
     // Fills the rectangle [x0, x1) x [y0, y1), blending by alpha.
     void fill_rect(float x0, float y0, float x1, float y1, Color c, float alpha = 1);
 
@@ -80,8 +91,24 @@ public:
     // is not counted; an empty string measures 0 x 0. The shadow is not included.
     static TextSize measure_text(const assets::FontRole& role, std::string_view utf8);
 
+    struct Stamp;     // a turned picture, sampled once (canvas.cpp)
+    struct ArtFrame;  // one frame of art with this draw's inks (canvas.cpp)
+
 private:
+    struct Prepared;  // a draw checked and made ready (canvas.cpp)
+    bool prepare(const SpriteDraw& d, Prepared& out);
+    // The turned picture of the art, kept for reuse; nullptr when none of it can show, or
+    // when (not sample_now) it is a first sighting and has been drawn straight away. With
+    // whole_only: the whole picture wherever it lands, or nullptr when too big to keep.
+    Stamp* stamp_for(const ArtFrame& a, long long ox, long long oy, double sx, double sy, double c,
+                     double s, bool sample_now, bool whole_only = false);
+
     std::vector<std::uint32_t> px_;
+    // The last few turned pictures: an outline's silhouettes and its sprite share one, and
+    // a sprite that turns back to an angle it had is not sampled again.
+    std::array<std::unique_ptr<Stamp>, 8> stamps_;
+    std::uint64_t stamp_clock_ = 0;
+    std::vector<std::int32_t> spans_;  // scratch of draw_outlined
 };
 
 }  // namespace orb::render
