@@ -117,7 +117,9 @@ bool Personaje::press_on_any(Ctx& c, double px, double py_, std::span<const std:
 }
 
 void Personaje::on_global_press(Ctx& c, double px, double press_y) {
-    py = press_y;
+    // The finger is compared in view coordinates: the shake moves the view under a finger
+    // that stays still, and a still tap must never read as a swipe down.
+    py = press_y - c.eng().view_y;
     timer[kSwipeCheckTimer] = 1;
     tpy = 0;
 
@@ -143,14 +145,14 @@ void Personaje::start_fast_drop() {
     caidar = true;
 }
 
-void Personaje::on_global_release(Ctx&, double, double release_y) {
-    if (release_y > py && tpy == 0) start_fast_drop();
+void Personaje::on_global_release(Ctx& c, double, double release_y) {
+    if (release_y - c.eng().view_y > py && tpy == 0) start_fast_drop();
 }
 
 void Personaje::on_timer(Ctx& c, int n) {
     switch (n) {
         case kSwipeCheckTimer:  // a finger already lower is a swipe down
-            if (c.eng().pointer_y() > py) {
+            if (c.eng().pointer_y() - c.eng().view_y > py) {
                 tpy = 1;
                 start_fast_drop();
             }
