@@ -518,6 +518,23 @@ TEST(EndOfRunPixels, FlyStraightToTheIconFasterAndSpinningMoreWithTheScore) {
     }
 }
 
+// However low the score, the cash-in keeps its pace: the flying pixels arrive within a
+// second and the controls come at most 50 frames after the last one.
+TEST(EndOfRunPixels, AVeryNegativeScoreDoesNotHoldTheControlsBack) {
+    for (const double puntos : {-7000.0, -20000.0, -1e7}) {
+        SCOPED_TRACE(puntos);
+        RunScene run;
+        run.st().puntos = puntos;
+        set_pixels(run, 8, 8, 8, 4);
+        die(run);
+        const int frames = step_until_controls(run);
+        ASSERT_GT(frames, 0) << "the controls came";
+        EXPECT_LE(frames, 5 + 4 + 60 + 51) << "first beat, beat, the longest flight, the wait";
+        EXPECT_EQ(run.st().pazul + run.st().pamarillo + run.st().projo + run.st().pnegro, 0)
+            << "every batch was cashed in";
+    }
+}
+
 TEST(EndOfRunPixels, EachArrivalIsOneOmniblockWithItsTextAndPutsTheControlsBack) {
     RunScene run;
     run.st().lvlexp = 4;  // the multiplier does not count here
