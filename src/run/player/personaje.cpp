@@ -8,6 +8,7 @@
 #include "run/blocks/a_esquivar.hpp"
 #include "run/blocks/a_esquivar_2.hpp"
 #include "run/blocks/a_esquivar_8.hpp"
+#include "run/hud/efecto.hpp"
 #include "run/outline.hpp"
 #include "run/physics.hpp"
 #include "run/rules.hpp"
@@ -16,6 +17,8 @@
 namespace orb::run {
 
 namespace {
+
+constexpr double kRingBelowCentre = 24;  // the colour ring grows from the animal's feet
 
 constexpr std::array<std::string_view, 13> kTouches{
     "bloque",       "bloque_movible", "a_esquivar",   "a_esquivar_2", "a_esquivar_3",
@@ -163,7 +166,14 @@ void Personaje::on_timer(Ctx& c, int n) {
             c.eng().view_y = 0;
             break;
         case kRecolourTimer:  // after a landing from the air: the planet takes a new colour
-            if (World* w = c.eng().first<World>()) w->set_colour(new_planet_colour(c, w->colour()));
+            if (World* w = c.eng().first<World>()) {
+                w->set_colour(new_planet_colour(c, w->colour()));
+                // The core event of the game, seen and felt: a ring in the new colour at the feet.
+                if (c.eng().scene() != "Men_") {
+                    Efecto::ring(c, x, y + kRingBelowCentre, w->colour());
+                    c.vibrate(Efecto::kColourPulse);
+                }
+            }
             if (engine::Entity* client = c.eng().first("cliente")) client->timer[kClientSendTimer] = 1;
             break;
         case kBlinkTimer:
