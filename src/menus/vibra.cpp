@@ -1,13 +1,16 @@
 #include "menus/vibra.hpp"
 
 #include "context/ctx.hpp"
+#include "context/layers.hpp"
 #include "state/save_keys.hpp"
 
 namespace orb::menus {
 
 void Vibra::on_create(Ctx& c) {
-    PushButton::on_create(c);
-    set_sprite("music");  // the wide switch; its label says what it is
+    // The sound switch's wide button, without its indicator: the label says what it is.
+    set_sprite("music");
+    frame_speed = 0;
+    depth = layer::kButtons;
     c.vibracion = c.save.open().read(state::keys::kVibration) != 0;
 }
 
