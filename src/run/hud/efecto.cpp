@@ -88,17 +88,18 @@ void Efecto::on_draw(const Ctx&, engine::Painter& p) const {
             break;
         }
         case Look::Ring: {
-            // A pixel ring two art pixels thick growing from the landing, fading as it grows.
+            // A pixel ring three art pixels thick (the colour, then white inside) growing from the
+            // landing, fading as it grows.
             const double r = 12 + 110 * std::sqrt(t);
             const int steps = static_cast<int>(2 * std::numbers::pi * r / kArtPixel);
             for (int i = 0; i < steps; ++i) {
                 const double a = 2 * std::numbers::pi * i / steps;
-                for (int k = 0; k < 2; ++k) {
+                for (int k = 0; k < 3; ++k) {
                     const double rr = r - k * kArtPixel;
                     const double px = std::floor((x + rr * std::cos(a)) / kArtPixel) * kArtPixel;
                     const double py = std::floor((y + rr * std::sin(a)) / kArtPixel) * kArtPixel;
-                    p.rect(px, py, px + kArtPixel, py + kArtPixel, k == 0 ? color : render::Color::hex(0xFFFFFF),
-                           0.9 * (1 - t));
+                    p.rect(px, py, px + kArtPixel, py + kArtPixel, k < 2 ? color : render::Color::hex(0xFFFFFF),
+                           1 - t * t);
                 }
             }
             break;
