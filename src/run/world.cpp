@@ -44,8 +44,8 @@ void World::on_draw(const Ctx&, engine::Painter& p) const {
     // The light stays put while the disc turns, so the planet is always lit from the top-left.
     p.sprite(light_, 0, x, y, xscale, yscale, 0, alpha);
     // The colour to match, marked for colour-blind players as the blocks are: upright,
-    // between the animal's feet and the score.
-    if (colour() >= 0 && colour() <= 3) p.sprite(mark_, colour(), x, y - kMarkAbove * yscale, xscale, yscale, 0, alpha);
+    // under the score, clear of the multiplier.
+    if (colour() >= 0 && colour() <= 3) p.sprite(mark_, colour(), x, y + kMarkBelow * yscale, xscale, yscale, 0, alpha);
 }
 
 }  // namespace orb::run

@@ -76,7 +76,7 @@ double luminance(render::Color c) {
 // The planet's mark as a picture of bright pixels, in the box around where it stands.
 std::vector<bool> mark_mask(const render::Canvas& c) {
     std::vector<bool> mask;
-    for (int y = 340; y < 410; ++y)
+    for (int y = 420; y < 486; ++y)
         for (int x = 200; x < 280; ++x) mask.push_back(luminance(c.at(x, y)) > 0.8);
     return mask;
 }
