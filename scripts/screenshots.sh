@@ -168,3 +168,9 @@ CASES
 done
 ORB_SCREENSHOT_DIR="$PWD/$out" "$build/orbelune_tests" --gtest_filter='ContactSheet.*' >/dev/null
 ls "$out"
+
+# The run's feel: a collection burst, the colour-change ring, the death flash, the planet's
+# colour mark as drawn and through protanopia and deuteranopia simulations, and the game-over
+# screen telling a new best and an unlocked animal; from the test that checks them.
+ORB_SCREENSHOT_DIR="$PWD/$out" "$build/orbelune_tests" --gtest_filter='FeelPictures.*:Visions/PlanetMark.*' >/dev/null
+ls "$out" | grep -E '^(run_|gameover_new_best)'

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "platform/assets/misses.hpp"
@@ -15,6 +16,7 @@
 #include "services/games_service.hpp"
 #include "state/game_state.hpp"
 #include "state/save_file.hpp"
+#include "state/save_keys.hpp"
 
 namespace orb {
 
@@ -22,7 +24,7 @@ struct Ctx {
     Ctx(state::SaveFile& save_file, platform::Device& dev, services::GamesService& service,
         audio::Mixer* sound_mixer, std::uint64_t seed)
         : save(save_file), device(dev), games(service), mixer(sound_mixer), rng(seed),
-          fx(seed ^ 0xF00DF00DF00DF00Dull), seed_base(seed) {}
+          fx(seed ^ 0xF00DF00DF00DF00Dull), looks(seed ^ 0x1EE71EE71EE71EE7ull), seed_base(seed) {}
 
     engine::Engine& eng() { return *engine; }
     // What draw hooks get: they see the game but cannot change it, nor step the rules'
@@ -34,6 +36,13 @@ struct Ctx {
     void play(std::string_view sound) {
         if (!assets::use_sound(sound)) return;
         if (st.sonido && mixer) mixer->play(sound);
+    }
+
+    // A haptic pulse, only while the vibration setting is on (read from the save once, then
+    // kept up to date by the options switch).
+    void vibrate(int ms) {
+        if (!vibracion) vibracion = save.open().read(state::keys::kVibration) != 0;
+        if (*vibracion) device.vibrate(ms);
     }
 
     // Gives the rules' generator a fresh seed: real entropy where the device has it, else a
@@ -58,6 +67,14 @@ struct Ctx {
     // The part of the view's offset that is only the camera's shake: a frontend whose player
     // asked for less motion draws without it (the draws behind it still happen).
     double view_shake = 0;
+    // The draws of the run's effects alone. Apart from `fx` because some of `fx`'s draws
+    // (the rising texts' scatter, the landing shake under a finger) show in the state, and an
+    // effect switched off must not shift them.
+    mutable engine::Rng looks;
+    // The run's purely visual effects (bursts, rings, flashes, the death's shake). Off, the
+    // game plays exactly the same: a test holds the two side by side.
+    bool effects = true;
+    std::optional<bool> vibracion;  // the haptics setting, once read
     std::uint64_t seed_base;
     std::uint64_t reseeds = 0;
 };

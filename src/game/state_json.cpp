@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "game/game.hpp"
 #include "platform/assets/misses.hpp"
@@ -115,7 +116,11 @@ std::string state_json(Game& game) {
     }
     o << ",\"counts\":{";
     std::map<std::string, int> counts;
-    const auto live = eng.everything();
+    // The run's visual effects are drawing only: left out, so the state of a replay is the
+    // same with the effects on or off.
+    std::vector<engine::Entity*> live;
+    for (engine::Entity* e : eng.everything())
+        if (!e->is("efecto")) live.push_back(e);
     for (const engine::Entity* e : live) ++counts[std::string(e->kind())];
     bool first = true;
     for (const auto& [kind, n] : counts) {

@@ -24,6 +24,7 @@
 #include "menus/texto_inicio.hpp"
 #include "menus/texto_tienda.hpp"
 #include "menus/tutostart.hpp"
+#include "menus/vibra.hpp"
 #include "menus/volver.hpp"
 
 namespace orb::menus {
@@ -46,6 +47,7 @@ void add_menu_kinds(engine::KindTable& t) {
     t.add<Music>();
     t.add<Sonido>();
     t.add<Tutostart>();
+    t.add<Vibra>();
     t.add<TextoConf>();
     t.add<TextoColor>();
     t.add<FondoTextocolor>();

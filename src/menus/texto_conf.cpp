@@ -18,6 +18,9 @@ void TextoConf::on_draw(const Ctx& c, engine::Painter& p) const {
     label_each(c, p, "music", sound);
     label_each(c, p, "enes", state::pick(c.st, texts::kLanguage));
     label_each(c, p, "tutostart", state::pick(c.st, texts::kTutorial));
+    std::string vibration(state::pick(c.st, texts::kVibration));
+    vibration += state::pick(c.st, c.vibracion.value_or(true) ? texts::kSoundOn : texts::kSoundOff);
+    label_each(c, p, "vibra", vibration);
 }
 
 }  // namespace orb::menus

@@ -35,6 +35,7 @@ inline constexpr Text kSoundOff{"No", "OFF", Rule::SpanishWhenChosen};
 // scene carries its own side of the pair, whatever the language.
 inline constexpr Text kLanguage{"Español", "English", Rule::SpanishWhenChosen};
 inline constexpr Text kTutorial{"Tutorial", "Tutorial", Rule::SpanishWhenChosen};
+inline constexpr Text kVibration{"Vibración: ", "Vibration: ", Rule::SpanishWhenChosen};
 
 // Colour names by colour index, then the greeting the colour label starts with.
 inline constexpr std::array<Text, 4> kColourNames{{
@@ -49,7 +50,7 @@ inline constexpr Text kGreeting{"hola", "hello", Rule::SpanishWhenChosen};
 inline constexpr std::array kAll{
     kAchievements, kLeaderboards, kMenuAnimals, kMenuOptions, kTapTheScreen,
     kShopAnimals, kShopPowers, kPowersTitle, kExchangeTitle,
-    kSound, kSoundOn, kSoundOff, kLanguage, kTutorial,
+    kSound, kSoundOn, kSoundOff, kLanguage, kTutorial, kVibration,
     kColourNames[0], kColourNames[1], kColourNames[2], kColourNames[3], kGreeting,
 };
 

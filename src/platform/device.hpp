@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orb::platform {
 
@@ -18,6 +19,9 @@ public:
     virtual std::optional<std::uint64_t> entropy() = 0;
     // Opens a web address in the system browser.
     virtual void open_url(std::string_view url) = 0;
+    // A short pulse of the phone's vibration or a game controller's rumble, where there is
+    // one; nothing elsewhere.
+    virtual void vibrate(int ms) { (void)ms; }
 };
 
 // A device that does nothing and remembers what it was asked, for headless runs and tests.
@@ -26,9 +30,11 @@ public:
     void set_power_saving(bool on) override { power_saving = on; }
     std::optional<std::uint64_t> entropy() override { return std::nullopt; }
     void open_url(std::string_view url) override { last_url = std::string(url); }
+    void vibrate(int ms) override { pulses.push_back(ms); }
 
     std::optional<bool> power_saving;
     std::string last_url;
+    std::vector<int> pulses;  // every vibration asked for, in milliseconds
 };
 
 }  // namespace orb::platform

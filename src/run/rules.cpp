@@ -5,6 +5,7 @@
 
 #include "animals/catalogue.hpp"
 #include "context/ctx.hpp"
+#include "run/hud/efecto.hpp"
 #include "run/hud/hud_text.hpp"
 #include "run/player/personaje.hpp"
 #include "run/world.hpp"
@@ -61,6 +62,9 @@ void collect(Ctx& c, Personaje& a, engine::Entity& block, bool& tomado, const Ga
     c.st.po = g.points * m;
     c.eng().create("dibujar_puntaje", a.x, a.y - 100);
     c.play("moneda");
+    int shown = 0;
+    while (shown < 3 && pixels_to[static_cast<std::size_t>(shown)] == 0) ++shown;
+    Efecto::burst(c, block.x, block.y, shown);
     tomado = true;
     c.eng().destroy(block);
 }
@@ -83,6 +87,7 @@ void collect_omniblock(Ctx& c, Personaje& a, engine::Entity& block) {
     c.st.pb = "+" + whole_number(m);
     c.st.pc = 5;
     c.eng().create("dibujar_puntajeconcuadros", a.x, a.y - 125);
+    Efecto::burst(c, block.x, block.y, Efecto::kWhite);
     gain_experience(c, 500 * m);
     c.eng().destroy(block);
 }
@@ -154,6 +159,8 @@ void count_death(Ctx& c) {
 }
 
 void kill(Ctx& c, Personaje& a) {
+    Efecto::flash_and_shake(c);
+    c.vibrate(Efecto::kDeathPulse);
     c.eng().destroy_all("punto");
     for (int i = 0; i < 40; ++i) c.eng().create("zorro_parte", a.x, a.y - 20);
     c.eng().create("zorro_parte_2", a.x, a.y - 20);

@@ -23,10 +23,15 @@ inline constexpr Text kBye{"Adiós", "Bye", Rule::SpanishWhenChosen};
 inline constexpr Text kBestScore{"Puntaje máximo= ", "Max Score= ", Rule::EnglishWhenChosen};
 inline constexpr Text kTapToRestart{" Toca la pantalla \npara reiniciar", " Tap the screen \nto restart",
                                     Rule::EnglishWhenChosen};
+// The game-over notices: a run that beat the best score, and the animals it unlocked.
+inline constexpr Text kNewBest{"¡Nuevo récord!", "New best!", Rule::SpanishWhenChosen};
+inline constexpr Text kNewAnimal{"¡Nuevo animal!", "New animal!", Rule::SpanishWhenChosen};
+inline constexpr Text kNewAnimals{"¡Nuevos animales!", "New animals!", Rule::SpanishWhenChosen};
 inline constexpr Text kToMenu{"Menú", "Main Menu", Rule::SpanishWhenChosen};
 inline constexpr Text kToAnimals{"Animales", "Animals", Rule::SpanishWhenChosen};
 
 // Every entry above, for checks over the whole table.
-inline constexpr std::array kAll{kLevel, kHello, kBye, kBestScore, kTapToRestart, kToMenu, kToAnimals};
+inline constexpr std::array kAll{kLevel,    kHello,     kBye,        kBestScore, kTapToRestart,
+                                 kNewBest, kNewAnimal, kNewAnimals, kToMenu,    kToAnimals};
 
 }  // namespace orb::run::texts

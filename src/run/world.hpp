@@ -20,6 +20,8 @@ public:
 
 private:
     const assets::Sprite* light_ = nullptr;
+    const assets::Sprite* mark_ = nullptr;
+    static constexpr double kMarkBelow = 22;  // the mark's centre below the planet's, under the score
 };
 
 // The planet's colour index in the current scene, or -1 when there is no planet.

@@ -49,6 +49,7 @@ inline constexpr SaveKey kExperienceMigrated{"exp", "tom", KeyForm::Plain, 0};  
 inline constexpr SaveKey kSound{"conf", "sonido", KeyForm::Plain, 0};           // 1 on; a new save is silent
 inline constexpr SaveKey kLanguage{"Juego", "Idioma", KeyForm::Plain, 0};       // 0 none yet, 1 es, 2 en
 inline constexpr SaveKey kTutorialSeen{"Juego", "Tutorial", KeyForm::Plain, 0};
+inline constexpr SaveKey kVibration{"conf", "vibracion", KeyForm::Plain, 1};     // haptics: 1 on, 0 off
 
 // Highest bought level of powers 1 to 4 (0 or 1: only level 1 owned).
 inline constexpr SaveKeyFamily kPowerBought{"poderes", KeyForm::Encoded, 0, 1, 4};
@@ -60,7 +61,7 @@ inline constexpr SaveKeyFamily kUnlocked{"desbloqueado", KeyForm::Plain, 0, 1, 3
 inline constexpr std::array kAll{
     kSelectedAnimal, kTotalScore, kGamesPlayed, kDeaths,     kBestScore,          kBluePixels,
     kYellowPixels,   kRedPixels,  kBlackPixels, kOmniblocks, kExperience,         kExperienceMigrated,
-    kSound,          kLanguage,   kTutorialSeen,
+    kSound,          kLanguage,   kTutorialSeen, kVibration,
 };
 inline constexpr std::array kAllFamilies{kPowerBought, kPowerChosen, kUnlocked};
 

@@ -243,7 +243,7 @@ TEST(GridCells, APricedCellShowsTheBlockOfItsColour) {
         // The block's middle, 45 units left of the drawer on the price's line, in its colour.
         const render::Color base[] = {render::Color::hex(0x4C4CF6), render::Color::hex(0xEBED84),
                                       render::Color::hex(0xED4652), render::Color::hex(0x3A3A3A)};
-        const int px = static_cast<int>(d.x - 45 - run.eng().view_x) + 6;  // clear of the mark
+        const int px = static_cast<int>(d.x - 45 - run.eng().view_x) - 13;  // clear of the mark, inside the left edge
         const int py = static_cast<int>(d.y - 30 + 13 - run.eng().view_y) + 6;
         EXPECT_EQ(run.canvas.at(px, py), base[k.colour]);
     }

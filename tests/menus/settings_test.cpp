@@ -173,6 +173,29 @@ TEST(TutorialButton, FlipsTheFlagAndTwiceLeavesItAsItWas) {
     }
 }
 
+// The vibration switch: on by default, each tap flips it, stores it under its own key (no
+// other key is touched) and says so on its label; turning it on gives a taste of it.
+TEST(VibrationSwitch, FlipsStoresItsOwnKeyAndShowsIt) {
+    for (const char* start : {"", "0", "1"}) {
+        SCOPED_TRACE(start);
+        const std::string save = std::string("[conf]\nsonido=\"1\"\n") + (*start ? std::string("vibracion=") + start + "\n" : "");
+        MenuRun run("config", 1, save);
+        const bool was = *start ? start[0] == '1' : true;
+        EXPECT_TRUE(run.shows("fuente_3", 240, run.the("vibra").bbox()->top + 15,
+                              was ? "Vibration: ON" : "Vibration: OFF"));
+        const auto sound_before = run.saved("conf", "sonido");
+        run.device.pulses.clear();
+        run.tap_on("vibra");
+        EXPECT_EQ(run.saved_plain("conf", "vibracion", 1), was ? 0 : 1);
+        EXPECT_EQ(run.saved("conf", "sonido"), sound_before);
+        EXPECT_EQ(run.device.pulses.size(), was ? 0u : 1u);
+        EXPECT_TRUE(run.shows("fuente_3", 240, run.the("vibra").bbox()->top + 15,
+                              was ? "Vibration: OFF" : "Vibration: ON"));
+        run.tap_on("vibra");
+        EXPECT_EQ(run.saved_plain("conf", "vibracion", 1), was ? 1 : 0);
+    }
+}
+
 // --- Labels by language ----------------------------------------------------------------------
 
 struct LanguageCase {

@@ -25,7 +25,7 @@ const std::map<std::string, SweepCase> kScenes = {
     {"start", {{"idioma", "Men_"}, {"logo_splash"}}},
     {"idioma", {{"r_tutorial", "Men_"}, {"bandera1", "bandera2", "logoingame"}}},
     {"r_tutorial", {{"Men_"}, {"bloque", "chulo", "destruir", "dibujarp", "omnib", "sonido", "touch", "tutorial", "world"}}},
-    {"config", {{"r_tutorial"}, {"enes", "fondo_textocolor", "logoingame", "music", "sonido", "tutostart"}}},
+    {"config", {{"r_tutorial"}, {"enes", "fondo_textocolor", "logoingame", "music", "sonido", "tutostart", "vibra"}}},
     {"select_personaje",
      {{"Men_", "r_inicio", "grid_personaje"},
       {"boton_seleccionarpersonaje", "draw_animals", "goto_grid", "next_animal", "previous_animal"}}},

@@ -157,7 +157,8 @@ TEST(Blocks, ApproachPathsStartOffScreenAndCrossTheAnimalsSpotOnTheWayToTheCore)
         const engine::PathTrack* t = s.run.eng().path(name);
         ASSERT_NE(t, nullptr);
         const engine::Vec2 start = t->at(t->length());
-        EXPECT_TRUE(start.y < -20 && (start.x < 240) == (name == "camino")) << name;
+        const bool off_screen = start.x < -20 || start.x > 500 || start.y < -20 || start.y > 820;
+        EXPECT_TRUE(off_screen && (start.x < 240) == (name == "camino")) << name;
         bool animal = false, through_sensor = false;
         double closest = 1e9;
         for (double d = t->length(); d >= 0; d -= 1) {

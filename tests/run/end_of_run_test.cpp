@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
@@ -21,6 +22,7 @@
 #include "run/end/sumaromni.hpp"
 #include "run/end/texto_muerte.hpp"
 #include "run/end/zorro_parte_2.hpp"
+#include "run/texts.hpp"
 #include "state/save_file.hpp"
 
 namespace orb {
@@ -518,6 +520,23 @@ TEST(EndOfRunPixels, FlyStraightToTheIconFasterAndSpinningMoreWithTheScore) {
     }
 }
 
+// However low the score, the cash-in keeps its pace: the flying pixels arrive within a
+// second and the controls come at most 50 frames after the last one.
+TEST(EndOfRunPixels, AVeryNegativeScoreDoesNotHoldTheControlsBack) {
+    for (const double puntos : {-7000.0, -20000.0, -1e7}) {
+        SCOPED_TRACE(puntos);
+        RunScene run;
+        run.st().puntos = puntos;
+        set_pixels(run, 8, 8, 8, 4);
+        die(run);
+        const int frames = step_until_controls(run);
+        ASSERT_GT(frames, 0) << "the controls came";
+        EXPECT_LE(frames, 5 + 4 + 60 + 51) << "first beat, beat, the longest flight, the wait";
+        EXPECT_EQ(run.st().pazul + run.st().pamarillo + run.st().projo + run.st().pnegro, 0)
+            << "every batch was cashed in";
+    }
+}
+
 TEST(EndOfRunPixels, EachArrivalIsOneOmniblockWithItsTextAndPutsTheControlsBack) {
     RunScene run;
     run.st().lvlexp = 4;  // the multiplier does not count here
@@ -768,6 +787,77 @@ TEST(EndOfRunTexts, TheTapLineBlinksWithTheTapIcon) {
         hidden_once = hidden_once || !line.shown(run.ctx());
     }
     EXPECT_EQ(frames_seen.size(), 6u);
+}
+
+}  // namespace
+}  // namespace orb
+
+namespace orb {
+namespace {
+
+// --- The game-over notices -----------------------------------------------------------------
+
+struct NoticeCase {
+    const char* what;
+    double best_before;
+    double partidas;
+    double puntos;
+    bool held_two;  // animal 2 was unlocked before the run
+    bool new_best;
+    std::vector<int> newly;
+};
+
+int gold_in_band(const render::Canvas& c, int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < render::Canvas::kWidth; ++x) n += c.at(x, y) == render::Color::hex(0xFFE070);
+    return n;
+}
+
+class GameOverNotices : public ::testing::TestWithParam<NoticeCase> {};
+
+// The game-over screen says when the run beat the best score, and names each animal it
+// unlocked (never one held before), once the controls are up.
+TEST_P(GameOverNotices, TellWhatTheRunAchieved) {
+    const NoticeCase& k = GetParam();
+    std::vector<std::array<std::string, 3>> rows{{"puntos", "max", enc(k.best_before)}};
+    if (k.held_two) rows.push_back({"desbloqueado", "2", "1"});
+    RunScene run(1, save_text(rows));
+    run.st().partidas = k.partidas;
+    run.st().puntos = k.puntos;
+    die(run);
+    run::ZorroParte2& r = remains(run);
+    EXPECT_EQ(r.nuevo_record, k.new_best);
+    EXPECT_EQ(r.desbloqueados, k.newly);
+    run.step();
+    EXPECT_EQ(gold_in_band(run.canvas, 200, 260), 0) << "nothing is told before the controls";
+    ASSERT_GT(step_until_controls(run), 0);
+    run.step();
+    EXPECT_EQ(gold_in_band(run.canvas, 215, 245) > 0, k.new_best) << "the new-best line";
+    EXPECT_EQ(gold_in_band(run.canvas, 525, 555) > 0, !k.newly.empty()) << "the unlock line";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, GameOverNotices,
+    ::testing::Values(NoticeCase{"beats the best", 5, 0, 10, false, true, {}},
+                      NoticeCase{"below the best", 50, 0, 10, false, false, {}},
+                      NoticeCase{"equals the best", 10, 0, 10, false, false, {}},
+                      NoticeCase{"unlocks one", 50, 10, 0, false, false, {2}},
+                      NoticeCase{"unlocks two", 50, 42, 0, false, false, {2, 3}},
+                      NoticeCase{"unlocks three and beats the best", 5, 42, 30, false, true, {2, 3, 11}},
+                      NoticeCase{"one of the two held before", 50, 42, 0, true, false, {3}}),
+    [](const auto& info) {
+        std::string s = info.param.what;
+        for (char& ch : s) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return s;
+    });
+
+TEST(GameOverNotices, SpeakTheChosenLanguage) {
+    RunScene run(1, save_text({{"puntos", "max", enc(5)}}));
+    run.st().idiomas = 1;
+    EXPECT_EQ(state::pick(run.st(), run::texts::kNewBest), "¡Nuevo récord!");
+    run.st().idiomas = 2;
+    EXPECT_EQ(state::pick(run.st(), run::texts::kNewBest), "New best!");
 }
 
 }  // namespace

@@ -547,11 +547,13 @@ TEST(HudFloatingText, BoxedTextStandsRightAlignedOnTheIconsLine) {
     boxed.visible = false;
     const Area icon = drawn_area(run, bare);
     ASSERT_FALSE(icon.empty());
-    // The text extends the picture to the left of the icon, ending at the text's x, and
-    // shares the icon's middle.
+    // The text extends the picture to the left of the icon, ending at the text's x; its top
+    // is the text's own point, above the icon (which hangs 38 lower).
     EXPECT_LT(whole.x0, icon.x0 - 10);
     EXPECT_GE(icon.x0, 200 - 1);
-    EXPECT_NEAR(whole.mid_y(), icon.mid_y(), 4);
+    EXPECT_LT(whole.y0, icon.y0 - 10);
+    EXPECT_GE(whole.y0, 600 - scale_of("fuente2"));
+    EXPECT_LE(whole.y0, 600 + 4 * scale_of("fuente2"));
 }
 
 TEST(HudFloatingText, FlowerTextShowsTheMultiplierBesideADaisy) {
@@ -564,13 +566,14 @@ TEST(HudFloatingText, FlowerTextShowsTheMultiplierBesideADaisy) {
     const Area a = drawn_area(run, f);
     ASSERT_FALSE(a.empty());
     // The daisy (frame 0, upright) around (x + 10, y + 38) is the right end; the text ends
-    // 20 left of the point, on the daisy's line.
+    // 20 left of the point, its top at the point's height.
     const assets::Sprite* daisy = assets::sprite("margarita");
     ASSERT_NE(daisy, nullptr);
     EXPECT_GT(a.x1, f.x);
     EXPECT_LE(a.x1 + 1, f.x + 10 + (daisy->width - daisy->origin_x) * daisy->scale);
     EXPECT_LT(a.x0, f.x - 20 - 40);
-    EXPECT_NEAR(a.mid_y(), f.y + 38, 4);
+    EXPECT_GE(a.y0, f.y - scale_of("fuente2"));
+    EXPECT_LE(a.y0, f.y + 4 * scale_of("fuente2"));
 }
 
 // --- The tap icon ---------------------------------------------------------------------------

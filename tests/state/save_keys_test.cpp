@@ -35,6 +35,7 @@ std::vector<FileKey> file_keys() {
         {"pixeles", "amarillo", true, 0}, {"pixeles", "rojo", true, 0},     {"pixeles", "negro", true, 0},
         {"pixeles", "omni", true, 0},     {"exp", "tot", true, 0},          {"exp", "tom", false, 0},
         {"conf", "sonido", false, 0},     {"Juego", "Idioma", false, 0},    {"Juego", "Tutorial", false, 0},
+        {"conf", "vibracion", false, 1},
     };
     for (int n = 1; n <= 4; ++n) out.push_back({"poderes", std::to_string(n), true, 0});
     for (int n = 1; n <= 4; ++n) out.push_back({"poderes_act", std::to_string(n), true, 0});

@@ -56,9 +56,21 @@ public:
         return (static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^ SDL_GetPerformanceCounter();
     }
     void open_url(std::string_view url) override { SDL_OpenURL(std::string(url).c_str()); }
+    // The rumble of the first game controller, where one is plugged in; nothing otherwise.
+    void vibrate(int ms) override {
+        if (!looked_for_pad_) {
+            looked_for_pad_ = true;
+            if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+                for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
+                    if (SDL_IsGameController(i)) pad_ = SDL_GameControllerOpen(i);
+        }
+        if (pad_) SDL_GameControllerRumble(pad_, 0x7FFF, 0xFFFF, static_cast<Uint32>(ms));
+    }
 
 private:
     bool repeatable_;
+    bool looked_for_pad_ = false;
+    SDL_GameController* pad_ = nullptr;
 };
 
 using DesktopOptions = orb::app::Options;

@@ -470,6 +470,8 @@ var OrbGlue = (function () {
         play: play,
         keepAwake: function (on) { wakeWanted = on; applyWake(); },
         openUrl: function (url) { window.open(url, '_blank', 'noopener'); },
+        // Phones only: the call is missing or does nothing elsewhere.
+        vibrate: function (ms) { if (navigator.vibrate) navigator.vibrate(ms); },
         recording: showRecordControl,
         started: function () {
             var release = UTF8ToString(_orb_release());

@@ -51,6 +51,7 @@ EM_JS(double, orb_js_random32, (), {
 });
 EM_JS(void, orb_js_keep_awake, (int on), { OrbGlue.keepAwake(!!on); });
 EM_JS(void, orb_js_open_url, (const char* url), { OrbGlue.openUrl(UTF8ToString(url)); });
+EM_JS(void, orb_js_vibrate, (int ms), { OrbGlue.vibrate(ms); });
 EM_JS(void, orb_js_present, (const std::uint8_t* rgba), { OrbGlue.present(rgba); });
 EM_JS(void, orb_js_play, (const std::int16_t* pcm, int count), { OrbGlue.play(pcm, count); });
 EM_JS(void, orb_js_started, (), { OrbGlue.started(); });
@@ -97,6 +98,7 @@ public:
         return random64();
     }
     void open_url(std::string_view url) override { orb_js_open_url(std::string(url).c_str()); }
+    void vibrate(int ms) override { orb_js_vibrate(ms); }
 
 private:
     bool fixed_;

@@ -18,6 +18,7 @@ constexpr std::array<std::string_view, 1> kIcon{"omnib"};
 
 // The pixel panel's icon, so the batch visibly leaves its counter.
 constexpr double kScale = 2.0 / 3.0;
+constexpr double kLongestFlight = 60;  // frames
 
 }  // namespace
 
@@ -29,10 +30,15 @@ void Sumaromni::on_create(Ctx& c) {
     depth = layer::kFloatingText;
     angle = c.fx.real(0, 360);  // only its looks: the decorative generator
     const double puntos = c.st.puntos;
-    // A deeply negative score must not stop the pixel short of its icon.
     velocidad = std::max(1.0, 8 + puntos / 1000);
     giro = 5 + puntos * 0.02;
-    if (const engine::Entity* icon = c.eng().first("omnib")) move_towards(icon->x, icon->y, velocidad);
+    if (const engine::Entity* icon = c.eng().first("omnib")) {
+        // A deeply negative score would make the pixel crawl (and hold the game-over controls
+        // back for seconds): however low the score, the flight ends within a second.
+        const double way = std::hypot(icon->x - x, icon->y - y);
+        velocidad = std::max(velocidad, way / kLongestFlight);
+        move_towards(icon->x, icon->y, velocidad);
+    }
 }
 
 void Sumaromni::on_step(Ctx& c) {

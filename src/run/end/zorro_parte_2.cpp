@@ -9,6 +9,8 @@
 #include "context/ctx.hpp"
 #include "run/blocks/a_esquivar_4.hpp"
 #include "run/end/layout.hpp"
+#include "run/hud/hud_text.hpp"
+#include "run/texts.hpp"
 #include "run/world.hpp"
 #include "run/physics.hpp"
 
@@ -34,6 +36,15 @@ constexpr std::array<Batch, 4> kBatches{{
 }};
 constexpr double kBatchX = 50;
 
+// The game-over notices: a new best over the best-score line, the unlocked animals between
+// the planet and the buttons.
+constexpr render::Color kGold = render::Color::hex(0xFFE070);
+constexpr double kNewBestY = 222;
+constexpr double kUnlockedLabelY = 532;
+constexpr double kUnlockedArtY = 578;
+constexpr double kUnlockedGap = 150;
+constexpr std::size_t kMostShown = 3;
+
 constexpr std::array<std::string_view, 4> kPowerButtons{"poder_1", "poder_2", "poder_3", "poder_4"};
 
 // What the run shows that has no place on the game-over screen.
@@ -44,7 +55,7 @@ constexpr std::array<std::string_view, 9> kRunControls{
 // The unlocks earned by games played, this run's score and the level, straight from the
 // catalogue's thresholds. Each row that holds is written and its achievement unlocked again,
 // every time, through the death's one access to the file.
-void apply_unlocks(Ctx& c, state::SaveFile::Access& f) {
+void apply_unlocks(Ctx& c, state::SaveFile::Access& f, std::vector<int>& newly) {
     const state::GameState& s = c.st;
     for (int n = 1; n <= animals::kAnimalCount; ++n) {
         const animals::Animal& a = animals::animal(n);
@@ -56,20 +67,22 @@ void apply_unlocks(Ctx& c, state::SaveFile::Access& f) {
             default: continue;
         }
         if (value < a.threshold) continue;
+        if (!f.is_unlocked(n)) newly.push_back(n);  // told on the game-over screen
         f.unlock(n);
         c.games.unlock_achievement("logro_animal_" + std::to_string(n));
     }
 }
 
 // The death's pass over the save file, in one access.
-void book_save(Ctx& c) {
+void book_save(Ctx& c, ZorroParte2& remains) {
     state::GameState& s = c.st;
     auto f = c.save.open();
     f.raise(state::keys::kDeaths, 1);
     // A glitch block may have changed the animal during the run; the next run plays it.
     f.write(state::keys::kSelectedAnimal, s.personaje);
-    apply_unlocks(c, f);
+    apply_unlocks(c, f, remains.desbloqueados);
     if (s.puntos > s.maxpuntos) {
+        remains.nuevo_record = true;
         s.maxpuntos = s.puntos;
         f.write(state::keys::kBestScore, s.maxpuntos);
     }
@@ -112,7 +125,7 @@ void ZorroParte2::on_create(Ctx& c) {
     if (World* w = c.eng().first<World>()) w->angle = 0;
     throw_up(c, kBodyMaxSideways);
 
-    book_save(c);
+    book_save(c, *this);
 
     for (std::string_view b : kPowerButtons)
         for (engine::Entity* e : c.eng().all(b)) e->frame = 2;
@@ -182,6 +195,30 @@ void ZorroParte2::show_controls(Ctx& c) {
     c.games.submit_score("record_puntos", s.puntos);
 
     for (std::string_view k : kRunControls) eng.destroy_all(k);
+}
+
+void ZorroParte2::on_draw(const Ctx& c, engine::Painter& p) const {
+    p.self(*this);
+    if (!controles) return;
+    // What the run achieved, said where the player looks once the controls are up: a new best
+    // over the best-score line, and each animal unlocked, with its art, under the planet.
+    const double middle = c.eng().view_x + engine::Engine::kViewWidth / 2;
+    if (nuevo_record)
+        p.text("fuente2", middle, kNewBestY, state::pick(c.st, texts::kNewBest), render::Align::Center, kGold);
+    if (desbloqueados.empty()) return;
+    const std::string_view label =
+        state::pick(c.st, desbloqueados.size() == 1 ? texts::kNewAnimal : texts::kNewAnimals);
+    p.text("fuente2", middle, kUnlockedLabelY, label, render::Align::Center, kGold);
+    const std::size_t shown = std::min<std::size_t>(desbloqueados.size(), kMostShown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const double cx = middle + (static_cast<double>(i) - (static_cast<double>(shown) - 1) / 2) * kUnlockedGap;
+        const int n = desbloqueados[i];
+        p.sprite(animals::art(n, animals::Role::Walk), 0, cx - 28, kUnlockedArtY);
+        p.text("fuente_3", cx, kUnlockedArtY - 8, animals::animal(n).name, render::Align::Left, kTextWhite);
+    }
+    if (desbloqueados.size() > shown)
+        p.text("fuente_3", middle, kUnlockedArtY + 28, "+" + std::to_string(desbloqueados.size() - shown),
+               render::Align::Center, kTextWhite);
 }
 
 void ZorroParte2::on_global_release(Ctx& c, double px, double py) {

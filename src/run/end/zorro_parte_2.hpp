@@ -4,6 +4,8 @@
 // run at a tap away from them.
 #pragma once
 
+#include <vector>
+
 #include "run/end/zorro_parte.hpp"
 
 namespace orb::run {
@@ -23,11 +25,16 @@ public:
 
     bool endgame = false;   // the wait for the controls has been started
     bool controles = false; // the game-over controls are up
+    // What the game-over screen tells: the run beat the best score; the animals it unlocked
+    // (not held before), in the catalogue's order.
+    bool nuevo_record = false;
+    std::vector<int> desbloqueados;
 
     void on_create(Ctx& c) override;
     void on_step(Ctx& c) override;
     void on_timer(Ctx& c, int n) override;
     void on_global_release(Ctx& c, double x, double y) override;
+    void on_draw(const Ctx& c, engine::Painter& p) const override;
 
     // The length of a cash-in beat at a score: 5 - n frames with n = puntos * 0.002 below
     // 2000 points and 4 from there on, rounded to the nearest whole frame, at least 1.

@@ -17,8 +17,9 @@ void DibujarExpConflores::on_draw(const Ctx& c, engine::Painter& p) const {
     const double a = draw_alpha();
     const double fy = y + 38;
     p.sprite(flower_, 0, x + 10, fy, 1, 1, 0, a);
-    const double top = flower_ ? text_top_for_middle("fuente2", sprite_middle(flower_, fy)) : y;
-    p.text("fuente2", x - 20, top, linea(c), render::Align::Right, kTextWhite, a);
+    // The text's top is the text's own point, above the flower, so the two read as a pair
+    // rising together.
+    p.text("fuente2", x - 20, y, linea(c), render::Align::Right, kTextWhite, a);
 }
 
 std::string DibujarExpConflores::linea(const Ctx& c) const { return "EXP x" + whole_number(c.st.lvlexp); }

@@ -67,9 +67,8 @@ void DibujarPuntajeconcuadros::on_draw(const Ctx&, engine::Painter& p) const {
         iy = y + 38;
     }
     p.sprite(icon, frame, ix, iy, 1, 1, 0, a);
-    // The text sits on the icon's line, so the pair reads as one.
-    const double top = icon ? text_top_for_middle("fuente2", sprite_middle(icon, iy)) : y;
-    p.text("fuente2", x, top, pb, render::Align::Right, kTextWhite, a);
+    // The text stands at the text's own point, whatever the icon.
+    p.text("fuente2", x, y, pb, render::Align::Right, kTextWhite, a);
 }
 
 std::string DibujarPuntajeconcuadros::linea(const Ctx&) const { return pb; }

@@ -6,6 +6,7 @@
 #include "run/hud/dibujar_puntaje_negativo.hpp"
 #include "run/hud/dibujar_puntajeconcuadros.hpp"
 #include "run/hud/dibujarnivel.hpp"
+#include "run/hud/efecto.hpp"
 #include "run/hud/texto.hpp"
 #include "run/kinds.hpp"
 
@@ -13,6 +14,7 @@ namespace orb::run {
 
 void add_hud_kinds(engine::KindTable& t) {
     t.add<Texto>();
+    t.add<Efecto>();
     t.add<DibujarPixeles>();
     t.add<DibujarPixeles2>();
     t.add<Dibujarnivel>();

@@ -8,6 +8,7 @@
 #include "run/blocks/a_esquivar.hpp"
 #include "run/blocks/a_esquivar_2.hpp"
 #include "run/blocks/a_esquivar_8.hpp"
+#include "run/hud/efecto.hpp"
 #include "run/outline.hpp"
 #include "run/physics.hpp"
 #include "run/rules.hpp"
@@ -16,6 +17,8 @@
 namespace orb::run {
 
 namespace {
+
+constexpr double kRingBelowCentre = 24;  // the colour ring grows from the animal's feet
 
 constexpr std::array<std::string_view, 13> kTouches{
     "bloque",       "bloque_movible", "a_esquivar",   "a_esquivar_2", "a_esquivar_3",
@@ -117,7 +120,9 @@ bool Personaje::press_on_any(Ctx& c, double px, double py_, std::span<const std:
 }
 
 void Personaje::on_global_press(Ctx& c, double px, double press_y) {
-    py = press_y;
+    // The finger is compared in view coordinates: the shake moves the view under a finger
+    // that stays still, and a still tap must never read as a swipe down.
+    py = press_y - c.eng().view_y;
     timer[kSwipeCheckTimer] = 1;
     tpy = 0;
 
@@ -143,14 +148,14 @@ void Personaje::start_fast_drop() {
     caidar = true;
 }
 
-void Personaje::on_global_release(Ctx&, double, double release_y) {
-    if (release_y > py && tpy == 0) start_fast_drop();
+void Personaje::on_global_release(Ctx& c, double, double release_y) {
+    if (release_y - c.eng().view_y > py && tpy == 0) start_fast_drop();
 }
 
 void Personaje::on_timer(Ctx& c, int n) {
     switch (n) {
         case kSwipeCheckTimer:  // a finger already lower is a swipe down
-            if (c.eng().pointer_y() > py) {
+            if (c.eng().pointer_y() - c.eng().view_y > py) {
                 tpy = 1;
                 start_fast_drop();
             }
@@ -162,7 +167,14 @@ void Personaje::on_timer(Ctx& c, int n) {
             c.view_shake = 0;
             break;
         case kRecolourTimer:  // after a landing from the air: the planet takes a new colour
-            if (World* w = c.eng().first<World>()) w->set_colour(new_planet_colour(c, w->colour()));
+            if (World* w = c.eng().first<World>()) {
+                w->set_colour(new_planet_colour(c, w->colour()));
+                // The core event of the game, seen and felt: a ring in the new colour at the feet.
+                if (c.eng().scene() != "Men_") {
+                    Efecto::ring(c, x, y + kRingBelowCentre, w->colour());
+                    c.vibrate(Efecto::kColourPulse);
+                }
+            }
             if (engine::Entity* client = c.eng().first("cliente")) client->timer[kClientSendTimer] = 1;
             break;
         case kBlinkTimer:

@@ -25,7 +25,7 @@ public:
     static constexpr int kBlinkStepFrames = 8;  // frames between two steps of the blink
 
     int doblesalto = 1;        // jumps since the last landing: 0 on the ground, 1, 2
-    double py = 0;             // vertical position of the touch at the last press
+    double py = 0;             // vertical position of the touch at the last press, in the view
     int tpy = 0;               // the fast drop of this touch already started one frame in
     bool caidar = false;       // a fast drop is under way
     bool mover = false;        // the view is shaking

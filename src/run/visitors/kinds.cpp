@@ -20,7 +20,8 @@ void add_visitor_kinds(engine::KindTable& t) {
     t.add<Agujero3>();
 }
 
-// Touching a flower doubles the multiplier, wherever it came from.
+// Touching a flower doubles the multiplier, wherever it came from: the rocket's flower
+// `margarita_2` counting as one is our choice, written at its touch (margarita_2.cpp).
 void add_visitor_touch_rules(TouchTable& t) {
     t.add<Margarita>();
     t.add<Margarita2>();
