@@ -157,6 +157,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ScoreCase{-4, 1, true, "-4", "fuente", 80},
                       ScoreCase{-1500, 2, true, "-1500", "fuente", 80}));
 
+// The score swells a little when it grows and settles back; a score that does not grow, or
+// a run with the effects off, never swells.
+TEST(HudScore, PopsWhenItGrowsAndSettles) {
+    for (const bool effects : {true, false}) {
+        SCOPED_TRACE(effects ? "effects on" : "effects off");
+        QuietRun run;
+        run.ctx().effects = effects;
+        run.st().puntos = 12;
+        run.st().lvlexp = 1;
+        run.step(run::Texto::kPopFrames + 2);
+        const Area rest = drawn_area(run, run.texto());
+        run.step(3);
+        EXPECT_EQ(drawn_area(run, run.texto()).y1 - drawn_area(run, run.texto()).y0, rest.y1 - rest.y0)
+            << "a score that stays the same stays its size";
+        run.st().puntos = 13;
+        run.step(2);
+        const Area popped = drawn_area(run, run.texto());
+        if (effects) {
+            EXPECT_GT(popped.y1 - popped.y0, rest.y1 - rest.y0);
+            EXPECT_GT(popped.x1 - popped.x0, rest.x1 - rest.x0);
+            EXPECT_NEAR(popped.mid_y(), rest.mid_y(), 2) << "it swells in place";
+        } else {
+            EXPECT_EQ(popped.y1 - popped.y0, rest.y1 - rest.y0);
+        }
+        run.step(run::Texto::kPopFrames);
+        const Area after = drawn_area(run, run.texto());
+        EXPECT_EQ(after.y1 - after.y0, rest.y1 - rest.y0) << "and settles back";
+    }
+}
+
 TEST(HudScore, FollowsThePlanetAndFallsBackToItsOwnPlace) {
     QuietRun run;
     run.st().puntos = 999;

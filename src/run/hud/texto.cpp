@@ -18,6 +18,24 @@ constexpr render::Color kRim = render::Color::hex(0x10142A);
 
 // The planet can be as light as the yellow disc, so text on it gets a dark rim of one art
 // pixel on every side besides the face's own shadow.
+namespace {
+
+// The same with a role in hand, in scene coordinates.
+void draw_rimmed_role(engine::Painter& p, const assets::FontRole& role, double x, double y,
+                      std::string_view s) {
+    const double u = role.scale;
+    const auto at = [&](double px, double py, render::Color col, double alpha) {
+        p.canvas().draw_text(role, static_cast<float>(px - p.view_x()),
+                             static_cast<float>(py - p.view_y()), s, render::Align::Center, col,
+                             static_cast<float>(alpha));
+    };
+    for (const auto& [dx, dy] : {std::pair{-u, 0.0}, {u, 0.0}, {0.0, -u}, {0.0, u}})
+        at(x + dx, y + dy, kRim, 0.8);
+    at(x, y, kTextWhite, 1);
+}
+
+}  // namespace
+
 void draw_rimmed_text(engine::Painter& p, std::string_view font, double x, double y, std::string_view s) {
     const assets::FontRole* role = assets::use_font(font);
     const double u = role ? role->scale : 1;
@@ -26,7 +44,18 @@ void draw_rimmed_text(engine::Painter& p, std::string_view font, double x, doubl
     p.text(font, x, y, s, render::Align::Center, kTextWhite, 1);
 }
 
-void Texto::on_create(Ctx&) { depth = layer::kHud; }
+void Texto::on_create(Ctx& c) {
+    depth = layer::kHud;
+    last_puntos = c.st.puntos;
+}
+
+void Texto::on_step(Ctx& c) {
+    // A gain is seen here the frame after the rules made it, so the pop starts one picture
+    // into the new score.
+    if (pop > 0) --pop;
+    if (c.effects && c.st.puntos > last_puntos) pop = kPopFrames;
+    last_puntos = c.st.puntos;
+}
 
 Texto::Shown Texto::shown(const Ctx& c) const {
     const state::GameState& s = c.st;
@@ -54,7 +83,16 @@ void Texto::on_draw(const Ctx& c, engine::Painter& p) const {
     const double cx = w ? w->x : x;
     const double cy = w ? w->y : y;
     const Shown s = shown(c);
-    draw_rimmed_text(p, s.fuente, cx, cy - s.arriba, s.linea);
+    const assets::FontRole* role = assets::font(s.fuente);
+    if (pop > 0 && role && c.st.puntos != 0) {
+        // One art pixel larger, grown about the text's middle so it swells in place.
+        const assets::FontRole big{role->name, role->face, role->scale + 1, role->shadow};
+        const double h = render::Canvas::measure_text(*role, s.linea).height;
+        const double hb = render::Canvas::measure_text(big, s.linea).height;
+        draw_rimmed_role(p, big, cx, cy - s.arriba - (hb - h) / 2, s.linea);
+    } else {
+        draw_rimmed_text(p, s.fuente, cx, cy - s.arriba, s.linea);
+    }
     if (!s.multiplicador.empty()) draw_rimmed_text(p, "fuente_3", cx, cy + 50, s.multiplicador);
 }
 

@@ -22,7 +22,14 @@ public:
     };
     Shown shown(const Ctx& c) const;
 
+    // The score pops (one art pixel larger for a few frames) when it grows: purely a look,
+    // kept in the step from the score the rules left, and off with the run's effects.
+    static constexpr int kPopFrames = 6;
+    int pop = 0;  // frames of the pop left
+    double last_puntos = 0;
+
     void on_create(Ctx& c) override;
+    void on_step(Ctx& c) override;
     void on_draw(const Ctx& c, engine::Painter& p) const override;
 };
 
