@@ -19,13 +19,7 @@ constexpr double kCostTextShift = -12;
 
 }  // namespace
 
-void BotonSeleccionarpersonaje::on_create(Ctx& c) {
-    PushButton::on_create(c);
-    place_.place(*this);
-}
-
 void BotonSeleccionarpersonaje::on_step(Ctx& c) {
-    place_.keep(*this, c.eng());
     const DrawAnimals* viewer = c.eng().first<DrawAnimals>();
     if (!viewer) return;
     const auto cost = price(viewer->index);

@@ -3,7 +3,6 @@
 // frame it follows the animal the viewer shows; its label is drawn by the viewer.
 #pragma once
 
-#include "animals/in_view.hpp"
 #include "menus/push_button.hpp"
 
 namespace orb::animals {
@@ -21,7 +20,6 @@ public:
 
     double precio = 0;  // the price of the animal shown; kept while an animal not for sale is
 
-    void on_create(Ctx& c) override;
     void on_step(Ctx& c) override;
     void on_press(Ctx& c, double x, double y) override;
     void on_release_over(Ctx& c, double x, double y) override;
@@ -33,7 +31,6 @@ protected:
 private:
     void buy(Ctx& c);
 
-    InView place_;
 };
 
 }  // namespace orb::animals

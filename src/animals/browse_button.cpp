@@ -5,13 +5,6 @@
 
 namespace orb::animals {
 
-void BrowseButton::on_create(Ctx& c) {
-    PushButton::on_create(c);
-    place_.place(*this);
-}
-
-void BrowseButton::on_step(Ctx& c) { place_.keep(*this, c.eng()); }
-
 void BrowseButton::on_release_over(Ctx& c, double px, double py) {
     // A swipe that starts on an arrow browses by the swipe's own direction, once.
     if (const DrawAnimals* viewer = c.eng().first<DrawAnimals>(); viewer && viewer->is_swipe(px, py)) return;

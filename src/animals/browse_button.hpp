@@ -2,15 +2,12 @@
 // browse variant that moves the viewer one animal on in its own direction.
 #pragma once
 
-#include "animals/in_view.hpp"
 #include "menus/push_button.hpp"
 
 namespace orb::animals {
 
 class BrowseButton : public menus::PushButton {
 public:
-    void on_create(Ctx& c) override;
-    void on_step(Ctx& c) override;
     void on_release_over(Ctx& c, double x, double y) override;
 
 protected:
@@ -19,7 +16,6 @@ protected:
 
 private:
     int step_;  // +1 next, -1 previous
-    InView place_;
 };
 
 }  // namespace orb::animals

@@ -77,7 +77,6 @@ int browsed(int index, int step, bool secret_unlocked) {
 
 void DrawAnimals::on_create(Ctx& c) {
     depth = layer::kLabels;
-    place_.place(*this);
     state::GameState& s = c.st;
     bool secret_unlocked = false;
     {
@@ -99,7 +98,6 @@ void DrawAnimals::on_create(Ctx& c) {
 }
 
 void DrawAnimals::on_step(Ctx& c) {
-    place_.keep(*this, c.eng());
     update(c);
     fotograma = std::fmod(fotograma + frame_speed, kFrameLoop);
     const engine::Engine& eng = c.eng();

@@ -9,7 +9,6 @@
 
 #include <string>
 
-#include "animals/in_view.hpp"
 #include "platform/engine/entity.hpp"
 
 namespace orb::animals {
@@ -51,7 +50,6 @@ public:
 private:
     void update(Ctx& c);
 
-    InView place_;
     bool touching_ = false;
     double press_x_ = 0, press_y_ = 0;
 };

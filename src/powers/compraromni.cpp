@@ -10,8 +10,7 @@ void Compraromni::on_create(Ctx& c) {
     set_sprite(kKind);
     frame_speed = 0;
     depth = layer::kButtons;
-    c.eng().create("dibujar_omni", x, y);
-    numero = c.eng().count("dibujar_omni");
+    numero = make_label_and_number(c, *this);
     {
         auto f = c.save.open();
         read_exchange(f, c.st);

@@ -120,4 +120,11 @@ void PowerButton::activate(Ctx& c) {
     c.eng().create("dibujar_puntajeconcuadros", x, y - kCostTextAbove);
 }
 
+void recheck_after_pickup(Ctx& c) {
+    constexpr int kFrames = 3, kRecolourFrames = 4;
+    for (const char* b : {"poder_1", "poder_2", "poder_3"})
+        for (engine::Entity* e : c.eng().all(b)) e->timer[PowerButton::kRecheckTimer] = kFrames;
+    for (engine::Entity* e : c.eng().all("poder_4")) e->timer[PowerButton::kRecheckTimer] = kRecolourFrames;
+}
+
 }  // namespace orb::powers

@@ -69,4 +69,8 @@ public:
 // The button of power `n` (1..4) in the scene, if there is one.
 PowerButton* button(Ctx& c, int n);
 
+// After an omniblock pickup every power button works out its availability again: the first
+// three 3 frames later, the recolour power's 4 frames later.
+void recheck_after_pickup(Ctx& c);
+
 }  // namespace orb::powers

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "context/ctx.hpp"
+
 namespace orb::powers {
 
 namespace {
@@ -80,6 +82,11 @@ double& pixels(state::GameState& s, int colour) {
 void read_exchange(state::SaveFile::Access& f, state::GameState& s) {
     for (const ExchangeRate& r : kExchangeRates) pixels(s, r.colour) = f.read(*r.counter);
     s.pomni = f.read(state::keys::kOmniblocks);
+}
+
+int make_label_and_number(Ctx& c, const engine::Entity& button) {
+    c.eng().create("dibujar_omni", button.x, button.y);
+    return c.eng().count("dibujar_omni");
 }
 
 }  // namespace orb::powers

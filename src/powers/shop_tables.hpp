@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/engine/entity.hpp"
 #include "state/game_state.hpp"
 #include "state/save_file.hpp"
 
@@ -94,5 +95,9 @@ double& pixels(state::GameState& s, int colour);
 
 // Reads the four pixel counters and the omniblocks into the state, as they are stored.
 void read_exchange(state::SaveFile::Access& f, state::GameState& s);
+
+// A shop button's first act: it makes its own label where it stands and takes as its number
+// the count of labels then in the scene, so the layout's creation order numbers the buttons.
+int make_label_and_number(Ctx& c, const engine::Entity& button);
 
 }  // namespace orb::powers

@@ -5,6 +5,7 @@
 
 #include "animals/catalogue.hpp"
 #include "context/ctx.hpp"
+#include "powers/poder.hpp"
 #include "run/hud/efecto.hpp"
 #include "run/hud/hud_text.hpp"
 #include "run/player/personaje.hpp"
@@ -17,11 +18,6 @@ namespace {
 // A hit under power 1 blinks the animal for this many steps, the first one this soon.
 constexpr int kHitBlinkSteps = 12;
 constexpr int kHitFirstBlink = 5;
-
-// The power buttons' slot that works out their availability again, and when.
-constexpr int kPowerRecheckTimer = 1;
-constexpr int kPowerRecheckFrames = 3;
-constexpr int kColourPowerRecheckFrames = 4;
 
 double& pixel_counter(state::GameState& s, int colour) {
     switch (colour) {
@@ -78,10 +74,7 @@ std::array<int, 4> only(int colour) {
 void collect_omniblock(Ctx& c, Personaje& a, engine::Entity& block) {
     const double m = c.st.lvlexp;
     c.st.pomni += m;
-    // The power buttons work out their availability again.
-    for (const char* b : {"poder_1", "poder_2", "poder_3"})
-        for (engine::Entity* e : c.eng().all(b)) e->timer[kPowerRecheckTimer] = kPowerRecheckFrames;
-    for (engine::Entity* e : c.eng().all("poder_4")) e->timer[kPowerRecheckTimer] = kColourPowerRecheckFrames;
+    powers::recheck_after_pickup(c);
     c.save.open().write(state::keys::kOmniblocks, c.st.pomni);
     c.play("moneda");
     c.st.pb = "+" + whole_number(m);
