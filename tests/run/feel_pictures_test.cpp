@@ -201,7 +201,8 @@ void expect_four_marks(const std::array<std::vector<bool>, 4>& seen, const std::
         EXPECT_GE(cells(m), 6) << what << ", colour " << a << ": the mark is there";
         EXPECT_EQ(m, drawn[static_cast<std::size_t>(a)]) << what << ", colour " << a << ": as drawn";
         for (int b = a + 1; b < 4; ++b)
-            EXPECT_GE(cells_apart(m, seen[static_cast<std::size_t>(b)]), 4) << what << ": colours " << a << " and " << b;
+            EXPECT_GE(cells_apart(m, seen[static_cast<std::size_t>(b)]), 4)
+                << what << ": colours " << a << " and " << b;
     }
 }
 
