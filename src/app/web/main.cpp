@@ -142,7 +142,7 @@ struct App {
 
     orb::web::LocalStorage storage;
     BrowserDevice device;
-    orb::services::OfflineGamesService games;
+    orb::platform::NoGamesService games;
     std::unique_ptr<orb::Game> game;
     orb::render::Canvas canvas;
     orb::app::FrameClock clock;
