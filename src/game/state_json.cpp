@@ -187,10 +187,10 @@ std::string state_json(Game& game) {
         json_number(o, calls[i].value);
         o << '}';
     }
-    // The last web address the game opened (a share), where the device remembers it.
+    // The last web address the game opened (a share), where the device keeps it; null before.
     o << "]},\"last_url\":";
-    if (const auto* d = dynamic_cast<const platform::RecordingDevice*>(&game.ctx().device))
-        json_string(o, d->last_url);
+    if (const auto url = game.ctx().device.last_opened())
+        json_string(o, *url);
     else
         o << "null";
     o << "}\n";

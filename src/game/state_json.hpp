@@ -8,7 +8,7 @@
 //    "entities": [{"kind", "x", "y", "frame", "depth", "visible", "bbox"}, ...],
 //    "misses": [{"what", "name", "count"}, ...],
 //    "games": {"available", "sign_in_state", "calls": [{"op", "key", "value"}, ...]},
-//    "last_url": the last address opened, or null where the device does not remember}
+//    "last_url": the last address opened, or null before any (or where the device keeps none)}
 //
 // `calls` are the most recent 32 calls the game made to the games service, oldest first.
 //
