@@ -194,7 +194,7 @@ TEST_F(ConfigFiles, AFileReplacesTheValuesItGives) {
 // standard error, and the run goes on to the end.
 TEST_F(ConfigFiles, TheHeadlessRunnerReadsItAtStartAndGoesOnPastItsFaults) {
     const std::string path = write("deploy.cfg", full_file("this is no entry\n"));
-    const std::string input = write("share.txt", "301 press 44 436\n301 release 44 436\n");
+    const std::string input = write("share.txt", "301 press 56 436\n301 release 56 436\n");
     std::ostringstream out, err;
     const int rc = headless::run({"--headless", "--scene", "r_inicio", "--seed", "5", "--frames", "302", "--input",
                                   input, "--state", dir + "/s.json", "--services-config", path},
