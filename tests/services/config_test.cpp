@@ -156,8 +156,8 @@ TEST(ServicesConfig, AnEmptyFileNamesEveryKeyItLacksInOneReport) {
 class ConfigFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/orbelune-services-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        std::string tmpl = (fs::temp_directory_path() / "orbelune-services-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
     }
     void TearDown() override { fs::remove_all(dir); }
