@@ -36,6 +36,10 @@ TEST(ServicesConfig, TheBuiltInFileGivesEveryKeyOnceAndReadsWithoutAFault) {
     EXPECT_EQ(fresh.read(builtin->text, "services.cfg", err), 0) << err.str();
     EXPECT_EQ(err.str(), "");
 
+    std::ifstream source(std::string(ORB_SOURCE_DIR) + "/assets/config/services.cfg", std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(builtin->text, written) << "compiled in as it is written";
+
     const ServicesConfig cfg;
     std::set<std::string> ids;
     int identifiers = 0;
