@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/game.hpp"
+#include "platform/services/recording_games_service.hpp"
 #include "platform/store/storage.hpp"
 #include "run/world.hpp"
 
@@ -11,7 +12,7 @@ namespace {
 void BM_RunSceneFrame(benchmark::State& state) {
     orb::store::MemoryStorage storage;
     orb::platform::RecordingDevice device;
-    orb::services::OfflineGamesService games;
+    orb::platform::RecordingGamesService games;
     orb::GameConfig cfg;
     cfg.seed = 1;
     cfg.start_scene = "r_inicio";

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "game/game.hpp"
+#include "platform/services/recording_games_service.hpp"
 #include "platform/store/storage.hpp"
 #include "run/player/personaje.hpp"
 
@@ -28,7 +29,7 @@ void busy_run(benchmark::State& state, double power) {
     // Experience of level 50, a thousand omniblocks, some pixels.
     storage.set_text("[exp]\ntot=\"NDU0NDIwMTU=\"\ntom=1\n[pixeles]\nomni=\"MTAwMA==\"\nazul=\"NTA=\"\n");
     orb::platform::RecordingDevice device;
-    orb::services::OfflineGamesService games;
+    orb::platform::RecordingGamesService games;
     orb::GameConfig cfg;
     cfg.seed = 7;
     cfg.start_scene = "r_inicio";
@@ -88,7 +89,7 @@ void BM_BlocksInFlightStep(benchmark::State& state) {
     orb::store::MemoryStorage storage;
     storage.set_text("[exp]\ntot=\"NDU0NDIwMTU=\"\ntom=1\n");
     orb::platform::RecordingDevice device;
-    orb::services::OfflineGamesService games;
+    orb::platform::RecordingGamesService games;
     orb::GameConfig cfg;
     cfg.seed = 7;
     cfg.start_scene = "r_inicio";

@@ -20,7 +20,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, Mode 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--headless") continue;
-        const bool common = a == "--save-dir" || a == "--seed" || a == "--scene";
+        const bool common = a == "--save-dir" || a == "--seed" || a == "--scene" || a == "--services-config";
         const bool runner_only = a == "--frames" || a == "--input" || a == "--screenshot" || a == "--state";
         const bool desktop_only = a == "--record";
         if (!common && !(headless ? runner_only : desktop_only)) {
@@ -42,6 +42,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, Mode 
         else if (a == "--screenshot") opt.screenshot = v;
         else if (a == "--state") opt.state = v;
         else if (a == "--record") opt.record = v;
+        else if (a == "--services-config") opt.services_config = v;
         else if (a == "--scene") {
             if (!is_scene(v)) {
                 err << "orbelune: --scene: no scene named '" << v << "'\n";

@@ -22,6 +22,7 @@ struct Options {
     std::optional<std::string> screenshot;  // headless
     std::optional<std::string> state;       // headless
     std::optional<std::string> record;      // desktop
+    std::optional<std::string> services_config;  // the games service's identifiers and share link
 };
 
 // A whole number as written by a person: decimal digits only, no sign, no blanks, and

@@ -13,7 +13,7 @@
 #include "platform/device.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/rng.hpp"
-#include "services/games_service.hpp"
+#include "services/games.hpp"
 #include "state/game_state.hpp"
 #include "state/save_file.hpp"
 #include "state/save_keys.hpp"
@@ -21,9 +21,9 @@
 namespace orb {
 
 struct Ctx {
-    Ctx(state::SaveFile& save_file, platform::Device& dev, services::GamesService& service,
-        audio::Mixer* sound_mixer, std::uint64_t seed)
-        : save(save_file), device(dev), games(service), mixer(sound_mixer), rng(seed),
+    Ctx(state::SaveFile& save_file, platform::Device& dev, platform::GamesService& service,
+        services::ServicesConfig services_config, audio::Mixer* sound_mixer, std::uint64_t seed)
+        : save(save_file), device(dev), games(service, std::move(services_config)), mixer(sound_mixer), rng(seed),
           fx(seed ^ 0xF00DF00DF00DF00Dull), looks(seed ^ 0x1EE71EE71EE71EE7ull), seed_base(seed) {}
 
     engine::Engine& eng() { return *engine; }
@@ -60,7 +60,7 @@ struct Ctx {
     state::GameState st;
     state::SaveFile& save;
     platform::Device& device;
-    services::GamesService& games;
+    services::Games games;  // the games service, called by key
     audio::Mixer* mixer;
     engine::Rng rng;  // every draw of the game's rules
     mutable engine::Rng fx;  // purely visual draws (shake); never changes a replay

@@ -9,7 +9,7 @@
 
 namespace orb {
 
-Game::Game(store::Storage& storage, platform::Device& device, services::GamesService& games,
+Game::Game(store::Storage& storage, platform::Device& device, platform::GamesService& games,
            audio::Mixer* mixer, GameConfig config)
     : save_(storage), kinds_(make_kind_table()) {
     // The save is stored at most once per frame, as it stands at the frame's end.
@@ -17,7 +17,7 @@ Game::Game(store::Storage& storage, platform::Device& device, services::GamesSer
     // A scene without its layout would open as an empty screen: refuse to start instead.
     if (const auto missing = game::scene_without_layout())
         throw std::logic_error("the scene '" + *missing + "' has no layout in assets/scenes");
-    ctx_ = std::make_unique<Ctx>(save_, device, games, mixer, config.seed);
+    ctx_ = std::make_unique<Ctx>(save_, device, games, std::move(config.services), mixer, config.seed);
     ctx_->quit = [this] { quit_ = true; };
     engine_ = std::make_unique<engine::Engine>(kinds_, game::scene_order(), *ctx_);
     ctx_->engine = engine_.get();

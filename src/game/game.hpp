@@ -19,11 +19,14 @@ struct GameConfig {
     // The scene to open. "start" is the real start-up; any other scene is opened directly
     // after the basic state has been loaded (for tests, screenshots and replays).
     std::string start_scene = "start";
+    // The games service's identifiers and the share link's parts: the built-in values, or a
+    // deployment's file read over them by the frontend.
+    services::ServicesConfig services;
 };
 
 class Game {
 public:
-    Game(store::Storage& storage, platform::Device& device, services::GamesService& games,
+    Game(store::Storage& storage, platform::Device& device, platform::GamesService& games,
          audio::Mixer* mixer, GameConfig config);
     ~Game();
 

@@ -15,6 +15,8 @@ namespace orb {
 
 namespace {
 
+constexpr std::size_t kReportedCalls = 32;  // the most recent games-service calls shown
+
 void json_string(std::ostream& o, std::string_view s) {
     o << '"';
     for (const char ch : s) {
@@ -167,7 +169,31 @@ std::string state_json(Game& game) {
         json_string(o, m.name);
         o << ",\"count\":" << m.count << '}';
     }
-    o << "]}\n";
+    o << "]";
+    // What the game told the games service, by key, and the service's answers as they stand
+    // (asked here without counting as the game's questions).
+    services::Games& games = game.ctx().games;
+    o << ",\"games\":{\"available\":" << (games.service().available() ? "true" : "false") << ",\"sign_in_state\":";
+    json_string(o, games.service().sign_in_state());
+    o << ",\"calls\":[";
+    const auto& calls = games.calls();
+    const std::size_t from = calls.size() > kReportedCalls ? calls.size() - kReportedCalls : 0;
+    for (std::size_t i = from; i < calls.size(); ++i) {
+        o << (i == from ? "" : ",") << "{\"op\":";
+        json_string(o, calls[i].op);
+        o << ",\"key\":";
+        json_string(o, calls[i].key);
+        o << ",\"value\":";
+        json_number(o, calls[i].value);
+        o << '}';
+    }
+    // The last web address the game opened (a share), where the device keeps it; null before.
+    o << "]},\"last_url\":";
+    if (const auto url = game.ctx().device.last_opened())
+        json_string(o, *url);
+    else
+        o << "null";
+    o << "}\n";
     return o.str();
 }
 

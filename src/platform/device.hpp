@@ -22,6 +22,9 @@ public:
     // A short pulse of the phone's vibration or a game controller's rumble, where there is
     // one; nothing elsewhere.
     virtual void vibrate(int ms) { (void)ms; }
+    // The last address open_url() was given, where the device keeps it for the reports
+    // (the headless state); nullopt before any, or where it does not keep it.
+    virtual std::optional<std::string> last_opened() const { return std::nullopt; }
 };
 
 // A device that does nothing and remembers what it was asked, for headless runs and tests.
@@ -31,6 +34,9 @@ public:
     std::optional<std::uint64_t> entropy() override { return std::nullopt; }
     void open_url(std::string_view url) override { last_url = std::string(url); }
     void vibrate(int ms) override { pulses.push_back(ms); }
+    std::optional<std::string> last_opened() const override {
+        return last_url.empty() ? std::nullopt : std::optional<std::string>(last_url);
+    }
 
     std::optional<bool> power_saving;
     std::string last_url;

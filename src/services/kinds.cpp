@@ -3,6 +3,7 @@
 #include "services/achievements.hpp"
 #include "services/leaderboards.hpp"
 #include "services/login.hpp"
+#include "services/sharet.hpp"
 
 namespace orb::services {
 
@@ -10,6 +11,7 @@ void add_service_kinds(engine::KindTable& t) {
     t.add<Achievements>();
     t.add<Leaderboards>();
     t.add<Login>();
+    t.add<Sharet>();
 }
 
 }  // namespace orb::services

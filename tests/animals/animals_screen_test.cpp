@@ -127,7 +127,7 @@ TEST_P(ExactPrice, BuysAndLeavesNothingOneLessCannot) {
     EXPECT_EQ(run.saved_encoded("pixeles", "omni"), 0);
     EXPECT_EQ(run.saved("pixeles", "omni"), "MA==");
     EXPECT_EQ(run.calls("unlock"), 1);
-    EXPECT_EQ(run.games.calls.back().key, "logro_animal_" + std::to_string(n));
+    EXPECT_EQ(run.calls().back().key, "logro_animal_" + std::to_string(n));
     // The cost rises over the button, and the screen stays on the animal, now to choose.
     const auto* cost = run.eng().first<run::DibujarPuntajeconcuadros>();
     ASSERT_NE(cost, nullptr);

@@ -122,8 +122,8 @@ TEST(GridBuy, ExactlyThePriceBuysTheCellAndTheGridReopensWhereItWas) {
         EXPECT_EQ(run.saved("kova", "personaje"), store::base64_encode(std::to_string(k.cell)));
         EXPECT_EQ(run.st().personaje, k.cell);
         EXPECT_EQ(run.calls("post"), 1);
-        EXPECT_EQ(run.games.calls.back().key, "logro_pixeles_" + std::to_string(k.cell));
-        EXPECT_EQ(run.games.calls.back().value, 100);
+        EXPECT_EQ(run.calls().back().key, "logro_pixeles_" + std::to_string(k.cell));
+        EXPECT_EQ(run.calls().back().value, 100);
 
         // The scene was built again, at the same scroll, the cell unlocked, current and walking.
         EXPECT_EQ(run.scene(), "grid_personaje");

@@ -15,6 +15,7 @@
 #include "app/headless/runner.hpp"
 #include "app/session_record.hpp"
 #include "game/game.hpp"
+#include "platform/services/recording_games_service.hpp"
 #include "game/state_json.hpp"
 #include "platform/store/storage.hpp"
 
@@ -96,7 +97,7 @@ protected:
         orb::store::MemoryStorage storage;
         storage.set_text(save);
         orb::platform::RecordingDevice device;
-        orb::services::OfflineGamesService games;
+        orb::platform::RecordingGamesService games;
         orb::GameConfig cfg;
         cfg.seed = seed;
         cfg.start_scene = scene;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/game.hpp"
+#include "platform/services/recording_games_service.hpp"
 #include "platform/store/ini.hpp"
 #include "platform/store/storage.hpp"
 
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     storage.set_text(std::string(reinterpret_cast<const char*>(data), size));
     {
         orb::platform::RecordingDevice device;
-        orb::services::OfflineGamesService games;
+        orb::platform::RecordingGamesService games;
         orb::GameConfig cfg;
         cfg.seed = size;
         orb::Game game(storage, device, games, nullptr, cfg);

@@ -108,7 +108,7 @@ TEST(Names, AMissIsCountedAndReportedInTheState) {
         EXPECT_NE(json.find(expected), std::string::npos) << expected << " in " << json.substr(json.find("\"misses\""));
     EXPECT_EQ(assets::misses().size(), 6u) << listed(assets::misses());
     assets::clear_misses();
-    EXPECT_NE(state_json(*run.game).find(R"("misses":[]})"), std::string::npos);
+    EXPECT_NE(state_json(*run.game).find(R"("misses":[],)"), std::string::npos);
 }
 
 }  // namespace

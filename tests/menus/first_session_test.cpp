@@ -110,7 +110,7 @@ TEST(FirstSession, FromTheSplashToTheSecondRunAndBackToTheMenu) {
     }
     // ...and the games service heard of the games, the score and the balance.
     int games_played = 0, scores = 0;
-    for (const auto& c : run.games.calls) {
+    for (const auto& c : run.calls()) {
         games_played += c.op == "submit" && c.key == "record_partidas";
         scores += c.op == "submit" && c.key == "record_puntos";
     }

@@ -65,9 +65,10 @@ public:
         step(2);
     }
 
+    using GameRun::calls;
     int calls(std::string_view op) {
         int n = 0;
-        for (const auto& c : games.calls) n += c.op == op;
+        for (const auto& c : calls()) n += c.op == op;
         return n;
     }
 

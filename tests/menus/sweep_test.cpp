@@ -96,7 +96,7 @@ TEST_P(Sweep, EveryTouchAtManyMomentsTakesOnlyAllowedRoutes) {
 }
 
 TEST(SweepGameOver, EveryTouchOnTheGameOverScreenTakesOnlyAllowedRoutes) {
-    for (const char* kind : {"goto_menu", "selectpersonaje", "touch", "dibujartextointer", "world"}) {
+    for (const char* kind : {"goto_menu", "selectpersonaje", "sharet", "touch", "dibujartextointer", "world"}) {
         for (int wait : {0, 3, 40}) {
             SCOPED_TRACE(std::string(kind) + " after " + std::to_string(wait) + " frames");
             MenuRun run("r_inicio", 5, testing::save_with_language(2));

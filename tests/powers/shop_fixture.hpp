@@ -53,7 +53,7 @@ public:
     // The achievements posted (at 100 percent), in order.
     std::vector<std::string> posts() {
         std::vector<std::string> out;
-        for (const auto& c : games.calls)
+        for (const auto& c : calls())
             if (c.op == "post") {
                 EXPECT_EQ(c.value, 100) << c.key;
                 out.push_back(c.key);

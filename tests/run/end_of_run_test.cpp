@@ -301,12 +301,12 @@ TEST(EndOfRunBooking, TheAnimalAndTheBalanceAreSavedAndTheBalanceSubmittedBefore
     run.st().pomni = 7;
     run.st().puntos = 20;
     set_pixels(run, 16, 0, 0, 0);
-    run.games.calls.clear();
+    run.ctx().games.forget_calls();
     die(run);
     EXPECT_EQ(run.saved_encoded("kova", "personaje"), 3);
     EXPECT_EQ(run.saved_encoded("pixeles", "omni"), 7) << "the balance before the cash-in";
     EXPECT_EQ(run.saved("pixeles", "azul"), std::nullopt) << "pixels wait for the controls";
-    const auto& calls = run.games.calls;
+    const auto& calls = run.calls();
     const auto omni = std::find_if(calls.begin(), calls.end(),
                                    [](const auto& c) { return c.op == "submit" && c.key == "record_omni"; });
     const auto unlock = std::find_if(calls.begin(), calls.end(),
@@ -651,7 +651,7 @@ TEST(EndOfRunControls, ComeUpAndTheRunsControlsGo) {
     }
     EXPECT_EQ(run.eng().count("dibujartextointer"), 1);
     ASSERT_EQ(run.calls("submit", "record_puntos"), 1);
-    const auto it = std::find_if(run.games.calls.begin(), run.games.calls.end(),
+    const auto it = std::find_if(run.calls().begin(), run.calls().end(),
                                  [](const auto& c) { return c.key == "record_puntos"; });
     EXPECT_EQ(it->value, 33);
     // Nothing comes up twice.
@@ -688,7 +688,7 @@ TEST(EndOfRunRestart, ATapAwayFromTheButtonsCountsAGameFromTheFileAndStartsAfres
     EXPECT_EQ(run.st().partidas, 6);
     EXPECT_EQ(run.saved_encoded("kova", "tp"), 6);
     ASSERT_EQ(run.calls("submit", "record_partidas"), 1);
-    const auto it = std::find_if(run.games.calls.begin(), run.games.calls.end(),
+    const auto it = std::find_if(run.calls().begin(), run.calls().end(),
                                  [](const auto& c) { return c.key == "record_partidas"; });
     EXPECT_EQ(it->value, 6);
     EXPECT_EQ(run.st().puntos, 0);

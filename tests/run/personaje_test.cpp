@@ -231,7 +231,7 @@ TEST(MainMenu, ATapTakesTheMenuAwayAndTheFallCountsOneGame) {
     EXPECT_EQ(run.saved_encoded("kova", "tp"), 10);
     EXPECT_EQ(run.st().partidas, 10);
     int submits = 0;
-    for (const auto& c : run.games.calls) submits += c.op == "submit" && c.key == "record_partidas" && c.value == 10;
+    for (const auto& c : run.calls()) submits += c.op == "submit" && c.key == "record_partidas" && c.value == 10;
     EXPECT_EQ(submits, 1);
 }
 

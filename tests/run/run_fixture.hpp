@@ -52,9 +52,10 @@ public:
         return *e;
     }
 
+    using GameRun::calls;
     int calls(std::string_view op, std::string_view key) {
         int n = 0;
-        for (const auto& c : games.calls) n += c.op == op && c.key == key;
+        for (const auto& c : calls()) n += c.op == op && c.key == key;
         return n;
     }
 

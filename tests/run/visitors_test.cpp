@@ -339,7 +339,7 @@ TEST(Alien, UnlocksAnimal38TheMomentItAppearsEvenIfTheRunEndsAtOnce) {
     // Written before a single frame has passed.
     EXPECT_EQ(run.saved("desbloqueado", "38"), "1");
     int unlocks = 0;
-    for (const auto& call : run.games.calls) unlocks += call.op == "unlock" && call.key == "logro_animal_38";
+    for (const auto& call : run.calls()) unlocks += call.op == "unlock" && call.key == "logro_animal_38";
     EXPECT_EQ(unlocks, 1);
     run.step();
     EXPECT_EQ(run.scene(), "Men_");

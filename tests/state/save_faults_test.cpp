@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/game.hpp"
+#include "platform/services/recording_games_service.hpp"
 #include "platform/store/storage.hpp"
 #include "state/save_file.hpp"
 
@@ -56,7 +57,7 @@ protected:
     // Runs the real start-up and a few frames on the storage, as a player's session would.
     static void play(Storage& storage, int frames = 5) {
         platform::RecordingDevice device;
-        services::OfflineGamesService games;
+        platform::RecordingGamesService games;
         GameConfig cfg;
         Game game(storage, device, games, nullptr, cfg);
         render::Canvas canvas;

@@ -12,6 +12,7 @@
 
 #include "game/game.hpp"
 #include "app/headless/runner.hpp"
+#include "platform/services/recording_games_service.hpp"
 #include "platform/store/ini.hpp"
 #include "platform/store/storage.hpp"
 
@@ -20,11 +21,13 @@ namespace orb::testing {
 class GameRun {
 public:
     explicit GameRun(std::string scene = "start", std::uint64_t seed = 1,
-                     std::optional<std::string> save_text = std::nullopt) {
+                     std::optional<std::string> save_text = std::nullopt,
+                     services::ServicesConfig services = {}) {
         storage.set_text(std::move(save_text));
         GameConfig cfg;
         cfg.seed = seed;
         cfg.start_scene = std::move(scene);
+        cfg.services = std::move(services);
         game = std::make_unique<Game>(storage, device, games, nullptr, cfg);
     }
 
@@ -75,6 +78,8 @@ public:
     }
 
     engine::Engine& eng() { return game->engine(); }
+    // What the game reported to the games service, by key, oldest first.
+    const std::vector<services::Games::Call>& calls() { return game->ctx().games.calls(); }
     Ctx& ctx() { return game->ctx(); }
     state::GameState& st() { return game->state(); }
     std::string_view scene() { return eng().scene(); }
@@ -97,7 +102,7 @@ public:
 
     store::MemoryStorage storage;
     platform::RecordingDevice device;
-    services::OfflineGamesService games;
+    platform::RecordingGamesService games;  // the service as the platform sees it, by identifier
     std::unique_ptr<Game> game;
     render::Canvas canvas;
 

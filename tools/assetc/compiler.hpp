@@ -131,6 +131,13 @@ struct SoundData {
     std::vector<std::pair<std::string, float>> params;  // file order
 };
 
+// A configuration text, kept as written; the game reads it with its own rules.
+struct TextData {
+    std::string name;
+    Where where;
+    std::string text;
+};
+
 // Every table is sorted by name (std::string order, which is also std::string_view order).
 struct Bundle {
     std::vector<SpriteData> sprites;
@@ -139,6 +146,7 @@ struct Bundle {
     std::vector<PathData> paths;
     std::vector<SceneData> scenes;
     std::vector<SoundData> sounds;
+    std::vector<TextData> texts;
 
     const SpriteData* sprite(std::string_view n) const { return by_name(sprites, n); }
     const FaceData* face(std::string_view n) const { return by_name(faces, n); }
@@ -1031,13 +1039,13 @@ inline Bundle load_assets(const std::filesystem::path& root) {
     std::error_code ec;
     if (!fs::is_directory(root, ec)) throw Error(root.generic_string(), 0, "is not a folder");
 
-    static const std::set<std::string> kFolders{"sprites", "fonts", "paths", "scenes", "sounds"};
+    static const std::set<std::string> kFolders{"sprites", "fonts", "paths", "scenes", "sounds", "config"};
     for (fs::directory_iterator it(root, ec), end; it != end; it.increment(ec)) {
         const std::string fname = it->path().filename().string();
         if (fname.empty() || fname[0] == '.' || fname.back() == '~') continue;
         if (it->is_directory() && !kFolders.count(fname))
             throw Error(it->path().generic_string(), 0,
-                        "unexpected folder (assets/ holds sprites, fonts, paths, scenes and sounds)");
+                        "unexpected folder (assets/ holds sprites, fonts, paths, scenes, sounds and config)");
         if (it->is_regular_file() && it->path().extension() != ".md")
             throw Error(it->path().generic_string(), 0, "unexpected file (only notes, *.md, sit at the top of assets/)");
     }
@@ -1067,6 +1075,9 @@ inline Bundle load_assets(const std::filesystem::path& root) {
     for (const fs::path& p : list_sources(root / "sounds", ".snd"))
         b.sounds.push_back(parse_sound(p.generic_string(), name_from_stem(p), read_text_file(p)));
     sort_unique_by_name(b.sounds, "sound");
+    for (const fs::path& p : list_sources(root / "config", ".cfg"))
+        b.texts.push_back(TextData{name_from_stem(p), Where{p.generic_string(), 0}, read_text_file(p)});
+    sort_unique_by_name(b.texts, "config text");
     return b;
 }
 

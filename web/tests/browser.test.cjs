@@ -925,6 +925,55 @@ describe('start-up failures', () => {
   });
 });
 
+describe('sharing a score', () => {
+  // The page's share sheet and new tabs, replaced by stand-ins that remember what they got.
+  const standIns = (withSheet) => {
+    window.__opened = [];
+    window.__shared = [];
+    window.open = (...args) => { window.__opened.push(args); return null; };
+    if (withSheet) {
+      navigator.share = (data) => { window.__shared.push(data); return Promise.resolve(); };
+      navigator.canShare = () => true;
+    } else {
+      delete Navigator.prototype.share;
+      delete Navigator.prototype.canShare;
+    }
+  };
+  // The run of seed 5 ends by itself before frame 300; then the share button is tapped.
+  async function shareAfterTheRun(withSheet) {
+    const { context, page } = await open('?scene=r_inicio&seed=5&frames=300', { init: [standIns, withSheet] });
+    await page.waitForFunction(() => orb.frame() >= 300);
+    const button = (await state(page)).entities.find((e) => e.kind === 'sharet');
+    assert.ok(button, 'the game-over screen has its share button');
+    const [l, t, r, b] = button.bbox;
+    const mid = [(l + r) / 2, (t + b) / 2];
+    const at = await pageAt(page, mid[0], mid[1]);
+    await page.touchscreen.tap(at.x, at.y);
+    await sleep(100);
+    await runTo(page, 302);
+    const got = await page.evaluate(() => ({ opened: window.__opened, shared: window.__shared }));
+    const ref = headless({ seed: 5, frames: 302, scene: 'r_inicio',
+                           input: `301 press ${mid[0]} ${mid[1]}\n301 release ${mid[0]} ${mid[1]}\n` });
+    return { context, page, got, address: ref.state.last_url, score: ref.state.state.puntos };
+  }
+
+  it('opens the phone\'s share sheet with the message, the hashtag and the picture', async () => {
+    const { context, page, got, address, score } = await shareAfterTheRun(true);
+    assert.ok(address.includes('/intent/tweet?text='), address);
+    assert.deepEqual(got.opened, [], 'no tab besides the sheet');
+    assert.equal(got.shared.length, 1);
+    assert.equal(got.shared[0].text, `@OrbeluneGame I've just got ${score} points on #Orbelune`);
+    assert.equal(got.shared[0].url, new URL(address).searchParams.get('url'));
+    await done(context, page);
+  });
+
+  it('without a share sheet opens the address in a new tab of its own', async () => {
+    const { context, page, got, address } = await shareAfterTheRun(false);
+    assert.deepEqual(got.opened, [[address, '_blank', 'noopener']]);
+    await done(context, page);
+  });
+});
+
 describe('the page for everyone', () => {
   it('names its canvas and follows the player\'s wish for less motion', async () => {
     const { context, page } = await open('?seed=5&frames=5');

@@ -12,6 +12,7 @@
 #include "game/game.hpp"
 #include "game/state_json.hpp"
 #include "platform/render/png.hpp"
+#include "platform/services/recording_games_service.hpp"
 #include "platform/store/storage.hpp"
 
 namespace orb::headless {
@@ -54,6 +55,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     opt.input = parsed->input;
     opt.screenshot = parsed->screenshot;
     opt.state = parsed->state;
+    opt.services_config = parsed->services_config;
     return opt;
 }
 
@@ -182,8 +184,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         storage = std::make_unique<store::MemoryStorage>();
 
     platform::RecordingDevice device;
-    services::OfflineGamesService games;
+    platform::RecordingGamesService games;
     GameConfig cfg;
+    if (opt->services_config) cfg.services.read_file(*opt->services_config, err);
     cfg.seed = opt->seed;
     cfg.start_scene = opt->scene;
     Game game(*storage, device, games, nullptr, cfg);

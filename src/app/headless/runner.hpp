@@ -25,7 +25,8 @@ namespace orb::headless {
 // The headless command line, for a usage message after "usage: " (`--help` prints it).
 inline constexpr std::string_view kUsage =
     "orbelune --headless [--save-dir DIR] [--seed N] [--frames N] [--scene NAME]\n"
-    "                [--input FILE] [--screenshot FILE.png] [--state FILE.json]\n";
+    "                [--input FILE] [--screenshot FILE.png] [--state FILE.json]\n"
+    "                [--services-config FILE]\n";
 
 struct Options {
     std::optional<std::string> save_dir;
@@ -35,6 +36,7 @@ struct Options {
     std::optional<std::string> input;
     std::optional<std::string> screenshot;
     std::optional<std::string> state;
+    std::optional<std::string> services_config;
 };
 
 // Parses the arguments after `--headless`; nullopt after printing the reason to err.

@@ -38,6 +38,7 @@ namespace {
 
 void print_usage(std::ostream& o) {
     o << "usage: orbelune [--save-dir DIR] [--seed N] [--scene NAME] [--record FILE]\n"
+      << "                [--services-config FILE]\n"
       << "       " << orb::headless::kUsage;
 }
 
@@ -247,8 +248,9 @@ int run_desktop(const DesktopOptions& opt) {
     // A recording fixes the seed as --seed does: every scene visit is then repeatable.
     const bool repeatable = opt.seed || opt.record;
     SdlDevice device(repeatable);
-    orb::services::OfflineGamesService games;
+    orb::platform::NoGamesService games;
     orb::GameConfig cfg;
+    if (opt.services_config) cfg.services.read_file(*opt.services_config, std::cerr);
     cfg.seed = opt.seed.value_or(std::random_device{}());
     cfg.start_scene = opt.scene;
     std::optional<orb::app::SessionRecorder> recorder;

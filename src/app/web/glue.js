@@ -453,6 +453,40 @@ var OrbGlue = (function () {
         if (typeof window.orbFailed === 'function') window.orbFailed(kind, detail);
     }
 
+    // The game's share address (the network's /intent/tweet with its text, hashtags and url)
+    // as what a share sheet takes, or null for any other address.
+    function shareOf(url) {
+        try {
+            var u = new URL(url);
+            if (!/\/intent\/tweet$/.test(u.pathname)) return null;
+            var p = u.searchParams;
+            var text = (p.get('text') || '').trim();
+            var tags = p.get('hashtags');
+            if (tags) text += ' #' + tags.split(',').join(' #');
+            var data = { text: text };
+            if (p.get('url')) data.url = p.get('url');
+            if (navigator.canShare && !navigator.canShare(data)) return null;
+            return data;
+        } catch (err) {
+            return null;
+        }
+    }
+
+    // A share goes to the phone's own share sheet where the browser has one; anything else,
+    // or a browser without it, opens in a new tab. The game asks within the frame after the
+    // tap, while the tap still counts as the player's gesture for both.
+    function openUrl(url) {
+        var data = navigator.share ? shareOf(url) : null;
+        if (!data) {
+            window.open(url, '_blank', 'noopener');
+            return;
+        }
+        navigator.share(data).catch(function (err) {
+            // Closed by the player: nothing more. Refused (no target, no gesture): the tab.
+            if (!err || err.name !== 'AbortError') window.open(url, '_blank', 'noopener');
+        });
+    }
+
     return {
         present: present,
         paused: setPaused,
@@ -469,7 +503,7 @@ var OrbGlue = (function () {
         },
         play: play,
         keepAwake: function (on) { wakeWanted = on; applyWake(); },
-        openUrl: function (url) { window.open(url, '_blank', 'noopener'); },
+        openUrl: openUrl,
         // Phones only: the call is missing or does nothing elsewhere.
         vibrate: function (ms) { if (navigator.vibrate) navigator.vibrate(ms); },
         recording: showRecordControl,

@@ -97,11 +97,19 @@ public:
         if (fixed_) return std::nullopt;  // a seed or a recording makes every visit repeatable
         return random64();
     }
-    void open_url(std::string_view url) override { orb_js_open_url(std::string(url).c_str()); }
+    void open_url(std::string_view url) override {
+        last_url_ = std::string(url);
+        orb_js_open_url(last_url_.c_str());
+    }
     void vibrate(int ms) override { orb_js_vibrate(ms); }
+    // Kept for the page's state, so it reports what the headless build reports.
+    std::optional<std::string> last_opened() const override {
+        return last_url_.empty() ? std::nullopt : std::optional<std::string>(last_url_);
+    }
 
 private:
     bool fixed_;
+    std::string last_url_;
 };
 
 struct Options {
@@ -142,7 +150,7 @@ struct App {
 
     orb::web::LocalStorage storage;
     BrowserDevice device;
-    orb::services::OfflineGamesService games;
+    orb::platform::NoGamesService games;
     std::unique_ptr<orb::Game> game;
     orb::render::Canvas canvas;
     orb::app::FrameClock clock;

@@ -105,17 +105,25 @@ struct SoundDef {
     int param_count;
 };
 
+// A configuration text of assets/config, as written (the game gives it its meaning).
+struct TextFile {
+    std::string_view name;
+    std::string_view text;
+};
+
 const Sprite* sprite(std::string_view name);
 const FontRole* font(std::string_view role);
 const Path* path(std::string_view name);
 const SceneLayout* scene(std::string_view name);
 const SoundDef* sound(std::string_view name);
+const TextFile* config_text(std::string_view name);
 
 std::span<const Sprite> all_sprites();
 std::span<const FontRole> all_fonts();
 std::span<const Path> all_paths();
 std::span<const SceneLayout> all_scenes();
 std::span<const SoundDef> all_sounds();
+std::span<const TextFile> all_config_texts();
 
 // Glyph lookup in a face; nullptr when the face lacks the codepoint.
 const Glyph* find_glyph(const Face& face, std::uint32_t codepoint);

@@ -182,6 +182,8 @@ void ZorroParte2::show_controls(Ctx& c) {
     eng.create("dibujartextointer", middle, 40);
     eng.create("dibujar_puntaje_max", middle, 270);
     eng.create("texto_muerte", left + 40, kMenuButtonY);
+    // Sharing belongs to the moment the score is known, beside it.
+    eng.create("sharet", left + kShareButtonX, kShareButtonY);
 
     {
         auto f = c.save.open();
@@ -224,7 +226,9 @@ void ZorroParte2::on_draw(const Ctx& c, engine::Painter& p) const {
 void ZorroParte2::on_global_release(Ctx& c, double px, double py) {
     engine::Engine& eng = c.eng();
     if (eng.scene() != "r_inicio" || !eng.exists("goto_menu")) return;
-    if (eng.at_point(px, py, "goto_menu") || eng.at_point(px, py, "selectpersonaje")) return;
+    if (eng.at_point(px, py, "goto_menu") || eng.at_point(px, py, "selectpersonaje") ||
+        eng.at_point(px, py, "sharet"))
+        return;
     state::GameState& s = c.st;
     // Counted on from the file, which every start of a run writes, not from memory.
     s.partidas = c.save.open().raise(state::keys::kGamesPlayed, 1);

@@ -395,5 +395,24 @@ TEST_F(AssetFolder, StrayFilesAndClashingNamesAreRejected) {
     EXPECT_NE(error_of([&] { load_assets(root_); }).find("roles.txt: is missing"), std::string::npos);
 }
 
+// Configuration texts are kept byte for byte: every byte that a C++ literal could take for
+// something else is escaped, and nothing else is touched.
+TEST_F(AssetFolder, ConfigTextsComeOutByteForByte) {
+    write("config/services.cfg", "a = \"b\" \\ ??= \xC3\xB1\r\n\tz 7\n");
+    write("config/NOTES.md", "notes are skipped\n");
+    const Bundle b = load_assets(root_);
+    ASSERT_EQ(b.texts.size(), 1u);
+    EXPECT_EQ(b.texts[0].name, "services");
+    EXPECT_EQ(b.texts[0].text, "a = \"b\" \\ ??= \xC3\xB1\r\n\tz 7\n");
+    const std::string out = emit_cpp(b);
+    EXPECT_NE(out.find(R"({"services", std::string_view("a = \"b\" \\ \077\077= \303\261\015\n"
+        "\011z 7\n"
+        "", 23)},)"),
+              std::string::npos)
+        << out.substr(out.find("kTexts"));
+    write("config/other.txt", "");
+    EXPECT_NE(error_of([&] { load_assets(root_); }).find("other.txt: unexpected file here"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orb::assetc

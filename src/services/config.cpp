@@ -1,0 +1,187 @@
+#include "services/config.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+#include "platform/assets/assets.hpp"
+
+namespace orb::services {
+
+namespace {
+
+constexpr std::string_view kSite = "share_site";
+constexpr std::string_view kAccount = "share_account";
+constexpr std::string_view kPicture = "share_picture_";
+
+std::vector<std::string> make_keys() {
+    std::vector<std::string> k;
+    for (int n = 1; n <= 38; ++n) k.push_back("logro_animal_" + std::to_string(n));
+    for (int power = 1; power <= 4; ++power)
+        for (int level = 2; level <= (power == 4 ? 3 : 5); ++level)
+            k.push_back("power" + std::to_string(power) + "_level" + std::to_string(level));
+    k.emplace_back("powers_all_max");
+    for (int n : {3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 23, 27, 28, 29}) k.push_back("logro_pixeles_" + std::to_string(n));
+    k.emplace_back("logro_compartir");
+    for (const char* board : {"record_puntos", "record_partidas", "record_omni"}) k.emplace_back(board);
+    k.emplace_back(kSite);
+    k.emplace_back(kAccount);
+    for (int n = 1; n <= kPictureLinks; ++n) k.push_back(std::string(kPicture) + std::to_string(n));
+    return k;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+bool is_known(std::string_view key) {
+    const auto& keys = config_keys();
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// Printable ASCII without blanks: what an identifier or a link may hold.
+bool plain_word(std::string_view v) {
+    return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+// "http://" or "https://" and at least one more character; the rest is the caller's test.
+std::string_view after_scheme(std::string_view v) {
+    for (std::string_view scheme : {"https://", "http://"})
+        if (v.substr(0, scheme.size()) == scheme) return v.substr(scheme.size());
+    return {};
+}
+
+// Why a value cannot stand for its key, or empty when it can.
+std::string fault_of(std::string_view key, std::string_view v) {
+    if (key == kSite) {
+        const std::string_view host = after_scheme(v);
+        const bool ok = !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                   c == '-' || c == ':';
+        });
+        return ok ? "" : "is not a scheme and a host such as https://example.org";
+    }
+    if (key == kAccount) {
+        const bool ok = !v.empty() && std::all_of(v.begin(), v.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        });
+        return ok ? "" : "is not an account name (letters, digits and '_', without the at sign)";
+    }
+    if (key.substr(0, kPicture.size()) == kPicture)
+        return plain_word(v) && !after_scheme(v).empty() ? "" : "is not a web address without blanks";
+    return plain_word(v) ? "" : "is not an identifier (printable characters without blanks)";
+}
+
+}  // namespace
+
+const std::vector<std::string>& config_keys() {
+    static const std::vector<std::string> keys = make_keys();
+    return keys;
+}
+
+bool is_identifier_key(std::string_view key) {
+    return is_known(key) && key != kSite && key != kAccount && key.substr(0, kPicture.size()) != kPicture;
+}
+
+ServicesConfig::ServicesConfig() {
+    if (const auto* t = assets::config_text("services")) {
+        std::ostringstream ignored;
+        read(t->text, "services.cfg", ignored);
+    }
+}
+
+std::string_view ServicesConfig::id(std::string_view key) const {
+    if (!is_identifier_key(key)) return {};
+    const auto it = values_.find(key);
+    return it == values_.end() ? std::string_view{} : std::string_view(it->second);
+}
+
+std::string_view ServicesConfig::site() const {
+    const auto it = values_.find(kSite);
+    return it == values_.end() ? std::string_view{} : std::string_view(it->second);
+}
+
+std::string_view ServicesConfig::account() const {
+    const auto it = values_.find(kAccount);
+    return it == values_.end() ? std::string_view{} : std::string_view(it->second);
+}
+
+std::string_view ServicesConfig::picture(int animal) const {
+    if (animal < 1 || animal > kPictureLinks) animal = 1;
+    const auto it = values_.find(std::string(kPicture) + std::to_string(animal));
+    return it == values_.end() ? std::string_view{} : std::string_view(it->second);
+}
+
+int ServicesConfig::read(std::string_view text, std::string_view name, std::ostream& err) {
+    int faults = 0;
+    auto report = [&](int line, const std::string& what) {
+        ++faults;
+        err << "orbelune: " << name;
+        if (line > 0) err << ':' << line;
+        err << ": " << what << "\n";
+    };
+    std::map<std::string, int, std::less<>> given;  // key -> its line
+    int line_no = 0;
+    while (!text.empty()) {
+        ++line_no;
+        const std::size_t end = text.find('\n');
+        const std::string_view raw = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        const std::string_view line = trim(raw);
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t eq = line.find('=');
+        const std::string_view key = eq == std::string_view::npos ? std::string_view{} : trim(line.substr(0, eq));
+        const std::string_view value = eq == std::string_view::npos ? std::string_view{} : trim(line.substr(eq + 1));
+        if (key.empty() || value.empty()) {
+            report(line_no, "not a 'key = value' line; ignored");
+            continue;
+        }
+        if (!is_known(key)) {
+            report(line_no, "unknown key '" + std::string(key) + "'; ignored");
+            continue;
+        }
+        if (const std::string why = fault_of(key, value); !why.empty()) {
+            report(line_no, "the value of '" + std::string(key) + "' " + why + "; the built-in value is kept");
+            given.emplace(std::string(key), line_no);  // given, though refused: not reported missing
+            continue;
+        }
+        if (const auto it = given.find(key); it != given.end())
+            report(line_no, "'" + std::string(key) + "' was given already at line " + std::to_string(it->second) +
+                                "; this later value is used");
+        given[std::string(key)] = line_no;
+        values_[std::string(key)] = std::string(value);
+    }
+    std::string missing;
+    int missing_count = 0;
+    for (const std::string& k : config_keys()) {
+        if (given.count(k)) continue;
+        missing += (missing.empty() ? "" : ", ") + k;
+        ++missing_count;
+    }
+    if (missing_count > 0)
+        report(0, "no value for " + std::to_string(missing_count) + (missing_count == 1 ? " key (" : " keys (") +
+                      missing + "); the built-in values are used for them");
+    return faults;
+}
+
+int ServicesConfig::read_file(const std::string& path, std::ostream& err) {
+    // A folder opens as a stream on some systems and reads as nothing: ask first.
+    std::error_code ec;
+    std::ifstream f;
+    if (std::filesystem::is_regular_file(path, ec)) f.open(path, std::ios::binary);
+    std::string text;
+    if (f.is_open()) text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    if (!f.is_open() || f.bad()) {
+        err << "orbelune: --services-config: cannot read '" << path << "'; the built-in values are used\n";
+        return 1;
+    }
+    return read(text, path, err);
+}
+
+}  // namespace orb::services
