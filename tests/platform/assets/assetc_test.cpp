@@ -398,12 +398,12 @@ TEST_F(AssetFolder, StrayFilesAndClashingNamesAreRejected) {
 // Configuration texts are kept byte for byte: every byte that a C++ literal could take for
 // something else is escaped, and nothing else is touched.
 TEST_F(AssetFolder, ConfigTextsComeOutByteForByte) {
-    write("config/services.cfg", "a = \"b\" \\ ??= \xC3\xB1\r\n\tz 7\n");
+    write("config/services.cfg", "a = \"b\" \\ ?\?= \xC3\xB1\r\n\tz 7\n");
     write("config/NOTES.md", "notes are skipped\n");
     const Bundle b = load_assets(root_);
     ASSERT_EQ(b.texts.size(), 1u);
     EXPECT_EQ(b.texts[0].name, "services");
-    EXPECT_EQ(b.texts[0].text, "a = \"b\" \\ ??= \xC3\xB1\r\n\tz 7\n");
+    EXPECT_EQ(b.texts[0].text, "a = \"b\" \\ ?\?= \xC3\xB1\r\n\tz 7\n");
     const std::string out = emit_cpp(b);
     EXPECT_NE(out.find(R"({"services", std::string_view("a = \"b\" \\ \077\077= \303\261\015\n"
         "\011z 7\n"
