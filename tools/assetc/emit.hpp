@@ -5,6 +5,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -171,6 +172,32 @@ inline std::string emit_cpp(const Bundle& b) {
         o += "};\n\n";
     }
 
+    // Texts, one literal per line; every byte outside plain printable ASCII as a three-digit
+    // octal escape, which (unlike \x) never runs into the character after it.
+    if (!b.texts.empty()) {
+        o += "constexpr Text kTexts[] = {\n";
+        for (const TextData& t : b.texts) {
+            o += "    {\"" + t.name + "\",\n     std::string_view(\"\"\n";
+            std::string line = "        \"";
+            for (const char ch : t.body) {
+                const auto c = static_cast<unsigned char>(ch);
+                if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '?') {
+                    line += ch;
+                } else {
+                    char esc[8];
+                    std::snprintf(esc, sizeof esc, "\\%03o", c);
+                    line += esc;
+                }
+                if (c == '\n') {
+                    o += line + "\"\n";
+                    line = "        \"";
+                }
+            }
+            o += line + "\", " + std::to_string(t.body.size()) + ")},\n";
+        }
+        o += "};\n\n";
+    }
+
     o += R"(// Every table is sorted by name, so a lookup is a binary search.
 template <class T>
 const T* find_by_name(std::span<const T> table, std::string_view name) {
@@ -193,6 +220,7 @@ const T* find_by_name(std::span<const T> table, std::string_view name) {
     table("Path", "all_paths", "path", "name", "kPaths", b.paths.empty());
     table("SceneLayout", "all_scenes", "scene", "name", "kScenes", b.scenes.empty());
     table("SoundDef", "all_sounds", "sound", "name", "kSounds", b.sounds.empty());
+    table("Text", "all_texts", "text", "name", "kTexts", b.texts.empty());
     o += R"(
 const Glyph* find_glyph(const Face& face, std::uint32_t codepoint) {
     const Glyph* end = face.glyphs + face.glyph_count;
