@@ -26,7 +26,8 @@ bool storable(std::string_view id) {
 
 std::string number_text(double v) {
     char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    // 17 significant digits read back as the same double.
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17);
     return ec == std::errc{} ? std::string(buf, end) : std::string("0");
 }
 

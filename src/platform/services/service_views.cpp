@@ -38,7 +38,7 @@ std::string value_text(double v) {
     char buf[32];
     const auto [end, ec] = std::abs(v) < 1e15 && v == std::floor(v)
                                ? std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v))
-                               : std::to_chars(buf, buf + sizeof buf, v);
+                               : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
     return ec == std::errc{} ? std::string(buf, end) : std::string("?");
 }
 
