@@ -14,12 +14,6 @@ bool parse_whole_number(std::string_view s, std::uint64_t& out) {
     return ec == std::errc{} && p == s.data() + s.size();
 }
 
-std::optional<GamesServiceChoice> parse_games_service(std::string_view text) {
-    if (text == "none") return GamesServiceChoice::None;
-    if (text == "local") return GamesServiceChoice::Local;
-    return std::nullopt;
-}
-
 std::optional<Options> parse_options(const std::vector<std::string>& args, Mode mode, std::ostream& err) {
     Options opt;
     const bool headless = mode == Mode::Headless;

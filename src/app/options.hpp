@@ -29,8 +29,13 @@ struct Options {
     std::optional<GamesServiceChoice> games_service;
 };
 
-// "none" or "local"; nullopt for anything else.
-std::optional<GamesServiceChoice> parse_games_service(std::string_view text);
+// "none" or "local"; nullopt for anything else. (Inline: the page reads it from its address
+// without the command-line parser.)
+inline std::optional<GamesServiceChoice> parse_games_service(std::string_view text) {
+    if (text == "none") return GamesServiceChoice::None;
+    if (text == "local") return GamesServiceChoice::Local;
+    return std::nullopt;
+}
 
 // A whole number as written by a person: decimal digits only, no sign, no blanks, and
 // within 64 bits.
