@@ -397,3 +397,32 @@ TEST_F(AssetFolder, StrayFilesAndClashingNamesAreRejected) {
 
 }  // namespace
 }  // namespace orb::assetc
+
+namespace orb::assetc {
+namespace {
+
+TEST_F(AssetFolder, TextsAreKeptWholeAndMustBeUtf8) {
+    const std::string body = "línea | \"quoted\" \\ ?? |\ttab\r\nlast without end";
+    write("texts/catalogue.txt", body);
+    write("texts/NOTES.md", "skipped\n");
+    const Bundle b = load_assets(root_);
+    ASSERT_EQ(b.texts.size(), 1u);
+    EXPECT_EQ(b.texts[0].name, "catalogue");
+    EXPECT_EQ(b.texts[0].body, body);
+    const std::string cpp = emit_cpp(b);
+    EXPECT_NE(cpp.find("const Text* text(std::string_view name)"), std::string::npos);
+    EXPECT_EQ(cpp.find("\"quoted\""), std::string::npos) << "quotes are escaped in the literal";
+
+    write("texts/catalogue.txt", "ok\nbroken \xC3(\n");
+    EXPECT_NE(error_of([&] { load_assets(root_); }).find("catalogue.txt:2: the text is not UTF-8"), std::string::npos);
+    write("texts/catalogue.txt", std::string("a\0b", 3));
+    EXPECT_NE(error_of([&] { load_assets(root_); }).find("catalogue.txt:1: a NUL byte"), std::string::npos);
+    write("texts/catalogue.txt", "cut \xE2\x82");
+    EXPECT_NE(error_of([&] { load_assets(root_); }).find("not UTF-8"), std::string::npos);
+    fs::remove(root_ / "texts/catalogue.txt");
+    write("texts/catalogue.csv", "");
+    EXPECT_NE(error_of([&] { load_assets(root_); }).find("catalogue.csv: unexpected file here"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orb::assetc
