@@ -24,6 +24,7 @@ void GamesOverlay::follow_language() {
 }
 
 bool GamesOverlay::frame(std::span<const engine::InputEvent> input, render::Canvas& canvas) {
+    ++frames_;
     if (!local_) {
         game_.frame(input, canvas);
         return true;

@@ -4,7 +4,8 @@
 // While one of the service's views is open the game is not stepped (as a phone's overlay
 // pauses the app under it): every input event goes to the view, and the game's frame count
 // and state stay where they were. When the view closes, the game's picture comes back as it
-// was and the next frame steps the game again. A banner for a new unlock is drawn over the
+// was and the next frame steps the game again. A recorded session counts the view's frames
+// and keeps its input, so its replay with the local service is the same. A banner for a new unlock is drawn over the
 // game's finished frame, so it can never change the game.
 #pragma once
 
@@ -73,6 +74,10 @@ public:
     // The picture as it stands, without a step.
     void draw(render::Canvas& canvas);
     bool view_open() const { return local_ && local_->view() != platform::LocalGamesService::View::None; }
+    // The frames run so far, the view's included: a session is recorded by these, so that
+    // its replay with the local service opens and closes the view at the same moments.
+    // Without a view ever open it is the game's frame count.
+    std::uint64_t frames() const { return frames_; }
     // The save and the service's file, on durable storage.
     void flush();
 
@@ -81,6 +86,7 @@ private:
 
     Game& game_;
     platform::LocalGamesService* local_;
+    std::uint64_t frames_ = 0;
 };
 
 }  // namespace orb::app

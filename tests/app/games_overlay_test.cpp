@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -14,6 +15,7 @@
 
 #include "app/games_overlay.hpp"
 #include "app/headless/runner.hpp"
+#include "app/session_record.hpp"
 #include "game/game.hpp"
 #include "game/state_json.hpp"
 #include "platform/device.hpp"
@@ -281,6 +283,64 @@ TEST_F(HeadlessService, AScriptThatOpensTheViewLeavesTheGameWhereItWas) {
     const std::string json = read(dir + "/s.json");
     EXPECT_NE(json.find("\"frame\":11,"), std::string::npos) << json.substr(0, 80);
     EXPECT_NE(json.find("\"scene\":\"Men_\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orb::app
+
+namespace orb::app {
+namespace {
+
+// A desktop session with the local service, recorded the way the frontends record (by the
+// frames shown), replays exactly with the command its closing line gives, although the
+// player opened and closed a view in the middle of it.
+TEST_F(HeadlessService, ASessionThatOpenedAViewReplaysExactly) {
+    store::MemoryStorage save, service_file;
+    save.set_text(kSpanishMenu);
+    platform::RecordingDevice device;
+    std::int64_t now = 0;
+    platform::LocalGamesService service(service_file, [&now] { return now; });
+    KeyedGamesService keyed(service);
+    GameConfig cfg;
+    cfg.seed = 9;
+    cfg.start_scene = "Men_";
+    SessionRecorder rec(cfg.seed, cfg.start_scene, save.text());
+    rec.set_replay_options("--games-service local");
+    Game game(save, device, keyed, nullptr, cfg);
+    GamesOverlay overlay(game, &service);
+    render::Canvas canvas;
+
+    std::map<int, std::vector<InputEvent>> played;
+    played[20] = {{InputEvent::Type::Press, 240, 257}};
+    played[21] = {{InputEvent::Type::Release, 240, 257}};  // the achievements view opens
+    played[30] = {{InputEvent::Type::Press, 240, 640}};
+    played[32] = {{InputEvent::Type::Move, 240, 300}};
+    played[33] = {{InputEvent::Type::Release, 240, 300}};
+    InputEvent back;
+    back.type = InputEvent::Type::KeyDown;
+    played[40] = {back};                                   // closed
+    played[50] = {{InputEvent::Type::Press, 240, 640}};    // a run starts
+    played[51] = {{InputEvent::Type::Release, 240, 640}};
+    played[90] = {{InputEvent::Type::Press, 240, 640}};    // a jump in it
+    played[91] = {{InputEvent::Type::Release, 240, 640}};
+    std::string recording = rec.take();
+    for (int f = 1; f <= 160; ++f) {
+        const std::vector<InputEvent> events = played.count(f) ? played[f] : std::vector<InputEvent>{};
+        rec.add(overlay.frames() + 1, events);
+        overlay.frame(events, canvas);
+        recording += rec.take();
+    }
+    ASSERT_EQ(game.frames(), 160u - 19u) << "the game waited while the view was open";
+    recording += rec.closing(overlay.frames());
+    const std::string closing = "--frames 160 --input FILE --save-dir DIR --games-service local\n";
+    ASSERT_NE(recording.find(closing), std::string::npos) << recording;
+
+    std::ofstream(dir + "/session.txt") << recording;
+    ASSERT_EQ(run({"--headless", "--seed", "9", "--scene", "Men_", "--frames", "160", "--input", dir + "/session.txt",
+                   "--save-dir", dir, "--games-service", "local", "--state", dir + "/replay.json"}),
+              0)
+        << err;
+    EXPECT_EQ(read(dir + "/replay.json"), state_json(game));
 }
 
 }  // namespace

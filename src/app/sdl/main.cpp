@@ -370,9 +370,10 @@ int run_desktop(const DesktopOptions& opt) {
         const int frames = clock.advance(static_cast<double>(SDL_GetPerformanceCounter()) * ms_per_tick);
         for (int i = 0; i < frames && !game.quit_requested(); ++i) {
             const std::vector<InputEvent> events = input.take();
-            const std::uint64_t next = game.frames() + 1;
-            // What an open view of the games service takes is no part of the game's session.
-            if (overlay.frame(events, canvas) && recorder) recorder->add(next, events);
+            // By the frames shown, an open view of the games service's included, so the
+            // replay opens and closes it at the same moments.
+            if (recorder) recorder->add(overlay.frames() + 1, events);
+            overlay.frame(events, canvas);
             if (audio_dev) {
                 pcm.clear();
                 mixer.mix(pcm, orb::audio::kSamplesPerFrame);
@@ -394,13 +395,13 @@ int run_desktop(const DesktopOptions& opt) {
     overlay.flush();
     int rc = 0;
     if (recorder) {
-        record_file << recorder->take() << recorder->closing(game.frames());
+        record_file << recorder->take() << recorder->closing(overlay.frames());
         record_file.close();
         if (!record_file) {
             std::cerr << "orbelune: --record: could not write all of '" << *opt.record << "'\n";
             rc = 1;
         } else {
-            std::cout << "orbelune: " << game.frames() << " frames recorded in '" << *opt.record << "'\n";
+            std::cout << "orbelune: " << overlay.frames() << " frames recorded in '" << *opt.record << "'\n";
         }
     }
     if (audio_dev) SDL_CloseAudioDevice(audio_dev);

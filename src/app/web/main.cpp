@@ -200,18 +200,20 @@ struct App {
     bool may_step() const { return !quit && (!stop_at || game->frames() < *stop_at); }
 
     void step() {
-        const std::uint64_t next = game->frames() + 1;
-        // An open view of the games service takes the input: the game neither hears it nor
-        // records it.
-        const bool stepped = overlay->frame(input, canvas);
-        if (stepped) deliver(next);
+        // Recorded by the frames shown, an open view of the games service's included, so the
+        // replay opens and closes it at the same moments; the game hears none of the view's input.
+        if (recorder) {
+            recorder->add(overlay->frames() + 1, input);
+            recording += recorder->take();
+        }
+        if (overlay->frame(input, canvas)) deliver();
         input.clear();
         if (audio_on && mixer->active_voices() > 0) mixer->mix(pcm, orb::audio::kSamplesPerFrame);
         if (game->quit_requested()) quit = true;
         tell_page();
     }
 
-    void deliver(std::uint64_t frame) {
+    void deliver() {
         for (const InputEvent& ev : input) {
             switch (ev.type) {
                 case InputEvent::Type::Press:
@@ -225,10 +227,6 @@ struct App {
                 case InputEvent::Type::Move: ++delivered.move; break;
                 case InputEvent::Type::KeyDown: ++delivered.key; break;
             }
-        }
-        if (recorder) {
-            recorder->add(frame, input);
-            recording += recorder->take();
         }
     }
 
@@ -392,7 +390,7 @@ EMSCRIPTEN_KEEPALIVE void orb_stop_at(double frame) {
 // does not record.
 EMSCRIPTEN_KEEPALIVE const char* orb_recording() {
     if (!g_app || !g_app->recorder) return "";
-    g_app->scratch = g_app->recording + g_app->recorder->closing(g_app->game->frames());
+    g_app->scratch = g_app->recording + g_app->recorder->closing(g_app->overlay->frames());
     return g_app->scratch.c_str();
 }
 
