@@ -85,7 +85,8 @@ const LocalGamesService::Board* LocalGamesService::find_board(std::string_view i
 }
 
 LocalGamesService::Achievement* LocalGamesService::find_or_add_achievement(std::string_view id) {
-    if (const Achievement* a = find_achievement(id)) return const_cast<Achievement*>(a);
+    for (Achievement& a : achievements_)
+        if (a.id == id) return &a;
     std::size_t unknown = 0;
     for (const Achievement& a : achievements_) unknown += catalogue_.achievement(a.id) == nullptr;
     if (!admit(id, unknown, catalogue_.achievement(id) != nullptr)) return nullptr;
@@ -94,7 +95,8 @@ LocalGamesService::Achievement* LocalGamesService::find_or_add_achievement(std::
 }
 
 LocalGamesService::Board* LocalGamesService::find_or_add_board(std::string_view id) {
-    if (const Board* b = find_board(id)) return const_cast<Board*>(b);
+    for (Board& b : boards_)
+        if (b.id == id) return &b;
     std::size_t unknown = 0;
     for (const Board& b : boards_) unknown += catalogue_.leaderboard(b.id) == nullptr;
     if (!admit(id, unknown, catalogue_.leaderboard(id) != nullptr)) return nullptr;
