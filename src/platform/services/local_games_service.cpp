@@ -274,12 +274,12 @@ void LocalGamesService::load() {
             b->top.push_back(Score{number, date});
         }
     });
-    // A hand-edited list may be out of order: best first, and of equal scores the earlier.
+    // A hand-edited list may be out of order: best first. Equal scores keep their order in
+    // the file, which is the order they were ranked in (a clock put back can date a later
+    // one earlier).
     for (Board& b : boards_) {
         const std::vector<Score> read = b.top;
-        std::stable_sort(b.top.begin(), b.top.end(), [](const Score& x, const Score& y) {
-            return x.value != y.value ? x.value > y.value : x.date < y.date;
-        });
+        std::stable_sort(b.top.begin(), b.top.end(), [](const Score& x, const Score& y) { return x.value > y.value; });
         if (b.top.size() > kTopSize) b.top.resize(kTopSize);
         damaged = damaged || b.top != read;
     }

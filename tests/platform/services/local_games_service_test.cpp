@@ -271,12 +271,12 @@ INSTANTIATE_TEST_SUITE_P(
                    true, 700, {{30, 900}}},
         DamageCase{"the same achievement twice: the first counts",
                    "[achievements]\n1=\"700 a.one\"\n2=\"100 a.one\"\n", false, 700, {}},
-        DamageCase{"scores out of order, eleven of them",
+        DamageCase{"scores out of order, eleven of them (equal ones keep their order)",
                    "[scores]\n1=\"1 1 b.points\"\n2=\"5 2 b.points\"\n3=\"3 3 b.points\"\n4=\"9 4 b.points\"\n"
                    "5=\"2 5 b.points\"\n6=\"8 6 b.points\"\n7=\"4 7 b.points\"\n8=\"6 8 b.points\"\n"
                    "9=\"7 9 b.points\"\n10=\"5 1 b.points\"\n11=\"10 11 b.points\"\n",
                    false, std::nullopt,
-                   {{10, 11}, {9, 4}, {8, 6}, {7, 9}, {6, 8}, {5, 1}, {5, 2}, {4, 7}, {3, 3}, {2, 5}}},
+                   {{10, 11}, {9, 4}, {8, 6}, {7, 9}, {6, 8}, {5, 2}, {5, 1}, {4, 7}, {3, 3}, {2, 5}}},
         DamageCase{"a sign-in flag that is neither 0 nor 1, and a section of no one's",
                    "[profile]\nsigned_in=\"yes\"\n[weather]\nsun=\"1\"\n[achievements]\n1=\"700 a.one\"\n", false, 700, {}},
         DamageCase{"negative dates and progress past the end",
