@@ -293,7 +293,7 @@ void LocalGamesService::draw_view(render::Canvas& canvas) const {
 void LocalGamesService::draw_banner(render::Canvas& canvas) const {
     if (banners_.empty()) return;
     const std::string& id = banners_.front();
-    constexpr double kHeight = 88, kRest = 12, kSlide = 12;
+    constexpr double kHeight = 74, kRest = 8, kSlide = 12;
     // Slides down from above the view, rests, and slides back up.
     const double in = std::min(1.0, (banner_age_ + 1) / kSlide);
     const double out = std::min(1.0, (kBannerFrames - banner_age_) / kSlide);
@@ -306,10 +306,10 @@ void LocalGamesService::draw_banner(render::Canvas& canvas) const {
     if (const assets::Sprite* medal = assets::sprite("servicio_medalla"))
         canvas.draw_sprite({medal, 0, 56, top + static_cast<float>(kHeight / 2)});
     const ServiceLanguage l = language_;
-    canvas.draw_text("fuente_4", kTextX, top + 14, tr(l, "¡Logro desbloqueado!", "Achievement unlocked!"), Align::Left,
+    canvas.draw_text("fuente_4", kTextX, top + 10, tr(l, "¡Logro desbloqueado!", "Achievement unlocked!"), Align::Left,
                      kGold);
     const CatalogueEntry* e = catalogue_.achievement(id);
-    canvas.draw_text("fuente_3", kTextX, top + 48, e ? std::string(e->name(l)) : id, Align::Left, kWhite);
+    canvas.draw_text("fuente_3", kTextX, top + 40, e ? std::string(e->name(l)) : id, Align::Left, kWhite);
 }
 
 }  // namespace orb::platform
