@@ -20,7 +20,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, Mode 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--headless") continue;
-        const bool common = a == "--save-dir" || a == "--seed" || a == "--scene" || a == "--services-config";
+        const bool common = a == "--save-dir" || a == "--seed" || a == "--scene" || a == "--services-config" ||
+                            a == "--games-service";
         const bool runner_only = a == "--frames" || a == "--input" || a == "--screenshot" || a == "--state";
         const bool desktop_only = a == "--record";
         if (!common && !(headless ? runner_only : desktop_only)) {
@@ -33,7 +34,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, Mode 
         }
         const std::string& v = args[++i];
         // An empty path would name the root folder or nothing at all.
-        if (v.empty() && a != "--seed" && a != "--frames" && a != "--scene") {
+        if (v.empty() && a != "--seed" && a != "--frames" && a != "--scene" && a != "--games-service") {
             err << "orbelune: " << a << ": the path is empty\n";
             return std::nullopt;
         }
@@ -43,7 +44,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, Mode 
         else if (a == "--state") opt.state = v;
         else if (a == "--record") opt.record = v;
         else if (a == "--services-config") opt.services_config = v;
-        else if (a == "--scene") {
+        else if (a == "--games-service") {
+            opt.games_service = parse_games_service(v);
+            if (!opt.games_service) {
+                err << "orbelune: --games-service: '" << v << "' is not a games service (none or local)\n";
+                return std::nullopt;
+            }
+        } else if (a == "--scene") {
             if (!is_scene(v)) {
                 err << "orbelune: --scene: no scene named '" << v << "'\n";
                 return std::nullopt;

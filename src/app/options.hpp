@@ -13,6 +13,9 @@ namespace orb::app {
 
 enum class Mode { Desktop, Headless };
 
+// Which games service the game talks to: none at all, or the local one (app/games_overlay.hpp).
+enum class GamesServiceChoice { None, Local };
+
 struct Options {
     std::optional<std::string> save_dir;
     std::optional<std::uint64_t> seed;
@@ -23,7 +26,17 @@ struct Options {
     std::optional<std::string> state;       // headless
     std::optional<std::string> record;      // desktop
     std::optional<std::string> services_config;  // the games service's identifiers and share link
+    // Unset: the frontend's default (local on the desktop, the recording stand-in headless).
+    std::optional<GamesServiceChoice> games_service;
 };
+
+// "none" or "local"; nullopt for anything else. (Inline: the page reads it from its address
+// without the command-line parser.)
+inline std::optional<GamesServiceChoice> parse_games_service(std::string_view text) {
+    if (text == "none") return GamesServiceChoice::None;
+    if (text == "local") return GamesServiceChoice::Local;
+    return std::nullopt;
+}
 
 // A whole number as written by a person: decimal digits only, no sign, no blanks, and
 // within 64 bits.

@@ -49,6 +49,10 @@ public:
         }
     }
 
+    // Options the replay needs beyond the seed and the scene (e.g. the games service the
+    // session ran with, which decides the main menu's layout), added to the closing line.
+    void set_replay_options(std::string options) { replay_options_ = std::move(options); }
+
     // The events the game is given at the start of `frame` (frames count from 1).
     void add(std::uint64_t frame, std::span<const engine::InputEvent> events) {
         using Type = engine::InputEvent::Type;
@@ -75,7 +79,8 @@ public:
     std::string closing(std::uint64_t frames) const {
         const std::string n = std::to_string(frames);
         return "# end at frame " + n + ": orbelune --headless --seed " + std::to_string(seed_) + " --scene " +
-               scene_ + " --frames " + n + " --input FILE" + (with_save_ ? " --save-dir DIR" : "") + "\n";
+               scene_ + " --frames " + n + " --input FILE" + (with_save_ ? " --save-dir DIR" : "") +
+               (replay_options_.empty() ? "" : " " + replay_options_) + "\n";
     }
 
     // The text written since the last call (a file is written as the session goes, so a
@@ -93,6 +98,7 @@ private:
     std::uint64_t seed_;
     std::string scene_;
     bool with_save_;
+    std::string replay_options_;
     std::string pending_;
 };
 

@@ -90,9 +90,9 @@ bool is_identifier_key(std::string_view key) {
 }
 
 ServicesConfig::ServicesConfig() {
-    if (const auto* t = assets::config_text("services")) {
+    if (const auto* t = assets::text("services_config")) {
         std::ostringstream ignored;
-        read(t->text, "services.cfg", ignored);
+        read(t->body, "services_config.txt", ignored);
     }
 }
 

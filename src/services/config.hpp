@@ -2,7 +2,7 @@
 // every achievement and leaderboard key, the social network's web address, the account the
 // share mentions and the picture link of animals 1 to 26.
 //
-// The game carries its own values (assets/config/services.cfg); a deployment can give a
+// The game carries its own values (assets/texts/services_config.txt); a deployment can give a
 // file of the same form at start, which replaces them key by key. The form, one entry a
 // line:
 //

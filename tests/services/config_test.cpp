@@ -29,16 +29,16 @@ int lines(const std::string& text) {
 }
 
 TEST(ServicesConfig, TheBuiltInFileGivesEveryKeyOnceAndReadsWithoutAFault) {
-    const assets::TextFile* builtin = assets::config_text("services");
-    ASSERT_NE(builtin, nullptr) << "assets/config/services.cfg is compiled in";
+    const assets::Text* builtin = assets::text("services_config");
+    ASSERT_NE(builtin, nullptr) << "assets/texts/services_config.txt is compiled in";
     ServicesConfig fresh;
     std::ostringstream err;
-    EXPECT_EQ(fresh.read(builtin->text, "services.cfg", err), 0) << err.str();
+    EXPECT_EQ(fresh.read(builtin->body, "services_config.txt", err), 0) << err.str();
     EXPECT_EQ(err.str(), "");
 
-    std::ifstream source(std::string(ORB_SOURCE_DIR) + "/assets/config/services.cfg", std::ios::binary);
+    std::ifstream source(std::string(ORB_SOURCE_DIR) + "/assets/texts/services_config.txt", std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(builtin->text, written) << "compiled in as it is written";
+    EXPECT_EQ(builtin->body, written) << "compiled in as it is written";
 
     const ServicesConfig cfg;
     std::set<std::string> ids;

@@ -131,11 +131,11 @@ struct SoundData {
     std::vector<std::pair<std::string, float>> params;  // file order
 };
 
-// A configuration text, kept as written; the game reads it with its own rules.
+// A text file kept whole (a catalogue or a table that code reads at run time).
 struct TextData {
     std::string name;
     Where where;
-    std::string text;
+    std::string body;
 };
 
 // Every table is sorted by name (std::string order, which is also std::string_view order).
@@ -980,6 +980,28 @@ inline SoundData parse_sound(const std::string& file, const std::string& name, s
     return s;
 }
 
+// A text is taken as it is, but it must be UTF-8 without NUL bytes: code reads it as text,
+// and a stray byte would show as a broken glyph far from where it was typed.
+inline TextData parse_text(const std::string& file, const std::string& name, std::string_view text) {
+    TextData t;
+    t.name = name;
+    t.where = Where{file, 0};
+    int line = 1;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const Where w{file, line};
+        if (c == 0) fail(w, "a NUL byte in the text");
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > text.size()) fail(w, "the text is not UTF-8");
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) fail(w, "the text is not UTF-8");
+        if (c == '\n') ++line;
+        i += n;
+    }
+    t.body = std::string(text);
+    return t;
+}
+
 // ---- The whole folder ------------------------------------------------------------------
 
 inline std::string read_text_file(const std::filesystem::path& p) {
@@ -1039,13 +1061,13 @@ inline Bundle load_assets(const std::filesystem::path& root) {
     std::error_code ec;
     if (!fs::is_directory(root, ec)) throw Error(root.generic_string(), 0, "is not a folder");
 
-    static const std::set<std::string> kFolders{"sprites", "fonts", "paths", "scenes", "sounds", "config"};
+    static const std::set<std::string> kFolders{"sprites", "fonts", "paths", "scenes", "sounds", "texts"};
     for (fs::directory_iterator it(root, ec), end; it != end; it.increment(ec)) {
         const std::string fname = it->path().filename().string();
         if (fname.empty() || fname[0] == '.' || fname.back() == '~') continue;
         if (it->is_directory() && !kFolders.count(fname))
             throw Error(it->path().generic_string(), 0,
-                        "unexpected folder (assets/ holds sprites, fonts, paths, scenes, sounds and config)");
+                        "unexpected folder (assets/ holds sprites, fonts, paths, scenes, sounds and texts)");
         if (it->is_regular_file() && it->path().extension() != ".md")
             throw Error(it->path().generic_string(), 0, "unexpected file (only notes, *.md, sit at the top of assets/)");
     }
@@ -1075,9 +1097,9 @@ inline Bundle load_assets(const std::filesystem::path& root) {
     for (const fs::path& p : list_sources(root / "sounds", ".snd"))
         b.sounds.push_back(parse_sound(p.generic_string(), name_from_stem(p), read_text_file(p)));
     sort_unique_by_name(b.sounds, "sound");
-    for (const fs::path& p : list_sources(root / "config", ".cfg"))
-        b.texts.push_back(TextData{name_from_stem(p), Where{p.generic_string(), 0}, read_text_file(p)});
-    sort_unique_by_name(b.texts, "config text");
+    for (const fs::path& p : list_sources(root / "texts", ".txt"))
+        b.texts.push_back(parse_text(p.generic_string(), name_from_stem(p), read_text_file(p)));
+    sort_unique_by_name(b.texts, "text");
     return b;
 }
 

@@ -172,28 +172,28 @@ inline std::string emit_cpp(const Bundle& b) {
         o += "};\n\n";
     }
 
-    // Configuration texts, byte for byte (octal escapes keep any byte, and no escape can run
-    // into the character after it).
+    // Texts, one literal per line; every byte outside plain printable ASCII as a three-digit
+    // octal escape, which (unlike \x) never runs into the character after it.
     if (!b.texts.empty()) {
-        o += "\nconstexpr TextFile kTexts[] = {\n";
+        o += "constexpr Text kTexts[] = {\n";
         for (const TextData& t : b.texts) {
-            o += "    {\"" + t.name + "\", std::string_view(\"";
-            for (const char ch : t.text) {
+            o += "    {\"" + t.name + "\",\n     std::string_view(\"\"\n";
+            std::string line = "        \"";
+            for (const char ch : t.body) {
                 const auto c = static_cast<unsigned char>(ch);
-                if (c == '\n') {
-                    o += "\\n\"\n        \"";
-                } else if (c == '"' || c == '\\') {
-                    o += '\\';
-                    o += ch;
-                } else if (c < 0x20 || c >= 0x7F || c == '?') {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\%03o", c);
-                    o += buf;
+                if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '?') {
+                    line += ch;
                 } else {
-                    o += ch;
+                    char esc[8];
+                    std::snprintf(esc, sizeof esc, "\\%03o", c);
+                    line += esc;
+                }
+                if (c == '\n') {
+                    o += line + "\"\n";
+                    line = "        \"";
                 }
             }
-            o += "\", " + std::to_string(t.text.size()) + ")},\n";
+            o += line + "\", " + std::to_string(t.body.size()) + ")},\n";
         }
         o += "};\n\n";
     }
@@ -220,7 +220,7 @@ const T* find_by_name(std::span<const T> table, std::string_view name) {
     table("Path", "all_paths", "path", "name", "kPaths", b.paths.empty());
     table("SceneLayout", "all_scenes", "scene", "name", "kScenes", b.scenes.empty());
     table("SoundDef", "all_sounds", "sound", "name", "kSounds", b.sounds.empty());
-    table("TextFile", "all_config_texts", "config_text", "name", "kTexts", b.texts.empty());
+    table("Text", "all_texts", "text", "name", "kTexts", b.texts.empty());
     o += R"(
 const Glyph* find_glyph(const Face& face, std::uint32_t codepoint) {
     const Glyph* end = face.glyphs + face.glyph_count;

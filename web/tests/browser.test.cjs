@@ -121,7 +121,9 @@ async function pagePixels(page, what) {
 // The native game's picture and state after `frames` frames.
 function headless({ seed, frames, scene, input }) {
   const png = path.join(SCRATCH, 'shot.png'), json = path.join(SCRATCH, 'state.json');
-  const args = ['--headless', '--seed', String(seed), '--frames', String(frames), '--screenshot', png, '--state', json];
+  // The page runs the local games service unless told otherwise: so does the reference.
+  const args = ['--headless', '--seed', String(seed), '--frames', String(frames), '--screenshot', png, '--state', json,
+                '--games-service', 'local'];
   if (scene) args.push('--scene', scene);
   if (input) {
     const file = path.join(SCRATCH, 'input.txt');
@@ -316,7 +318,7 @@ describe('recording a session', () => {
     const text = fs.readFileSync(await download.path(), 'utf8');
     assert.match(text, /^# Orbelune session: seed 5, scene r_inicio$/m);
     assert.match(text, /^21 press /m);
-    const closing = /^# end at frame (\d+): orbelune --headless --seed 5 --scene r_inicio --frames \1 --input FILE$/m.exec(text);
+    const closing = /^# end at frame (\d+): orbelune --headless --seed 5 --scene r_inicio --frames \1 --input FILE --games-service local$/m.exec(text);
     assert.ok(closing, `the closing line gives the replay command:\n${text}`);
     assert.equal(Number(closing[1]), 75);
 

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/games_overlay.hpp"
 #include "app/options.hpp"
 #include "game/game.hpp"
 #include "game/state_json.hpp"
@@ -56,6 +57,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     opt.screenshot = parsed->screenshot;
     opt.state = parsed->state;
     opt.services_config = parsed->services_config;
+    opt.games_service = parsed->games_service;
     return opt;
 }
 
@@ -184,12 +186,31 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         storage = std::make_unique<store::MemoryStorage>();
 
     platform::RecordingDevice device;
-    platform::RecordingGamesService games;
+    platform::RecordingGamesService recording;
+    app::GamesSetup chosen;
+    const Game* dated_by = nullptr;  // the local service's dates follow the game's frames
+    if (opt->games_service) {
+        std::unique_ptr<store::Storage> file;
+        if (opt->save_dir) {
+            auto f = std::make_unique<store::FileStorage>(*opt->save_dir + "/" + std::string(app::kServiceFileName));
+            f->hold_lock();
+            file = std::move(f);
+        } else {
+            file = std::make_unique<store::MemoryStorage>();
+        }
+        chosen = app::make_games(*opt->games_service, std::move(file), [&dated_by] {
+            const std::int64_t frames = dated_by ? static_cast<std::int64_t>(dated_by->frames()) : 0;
+            return kHeadlessServiceEpoch + frames / 60;
+        });
+    }
+    platform::GamesService& games = chosen.service ? *chosen.service : recording;
     GameConfig cfg;
     if (opt->services_config) cfg.services.read_file(*opt->services_config, err);
     cfg.seed = opt->seed;
     cfg.start_scene = opt->scene;
     Game game(*storage, device, games, nullptr, cfg);
+    dated_by = &game;
+    app::GamesOverlay overlay(game, chosen.local);
     render::Canvas canvas;
 
     const std::vector<engine::InputEvent> none;
@@ -197,13 +218,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         const auto it = script.find(f);
         const auto& input = it == script.end() ? none : it->second;
         // Every frame is drawn, as on a screen, so a draw event behaves the same everywhere.
-        game.frame(input, canvas);
+        overlay.frame(input, canvas);
     }
-    game.flush();
+    overlay.flush();
 
     int rc = 0;
     if (opt->screenshot) {
-        if (opt->frames == 0) game.draw(canvas);
+        if (opt->frames == 0) overlay.draw(canvas);
         if (!render::save_png(canvas, *opt->screenshot)) {
             err << "orbelune: cannot write screenshot '" << *opt->screenshot << "'\n";
             rc = 1;

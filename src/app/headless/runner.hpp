@@ -2,6 +2,7 @@
 //
 //   orbelune --headless [--save-dir DIR] [--seed N] [--frames N] [--scene NAME]
 //            [--input FILE] [--screenshot FILE.png] [--state FILE.json]
+//            [--games-service none|local]
 //
 // Input lines: `<frame> press|move|release <x> <y>` or `<frame> key back|enter|left`, in view
 // units, delivered at the start of that frame (frames count from 1); `#` starts a comment.
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/options.hpp"
 #include "platform/engine/engine.hpp"
 
 namespace orb::headless {
@@ -26,7 +28,7 @@ namespace orb::headless {
 inline constexpr std::string_view kUsage =
     "orbelune --headless [--save-dir DIR] [--seed N] [--frames N] [--scene NAME]\n"
     "                [--input FILE] [--screenshot FILE.png] [--state FILE.json]\n"
-    "                [--services-config FILE]\n";
+    "                [--services-config FILE] [--games-service none|local]\n";
 
 struct Options {
     std::optional<std::string> save_dir;
@@ -37,7 +39,15 @@ struct Options {
     std::optional<std::string> screenshot;
     std::optional<std::string> state;
     std::optional<std::string> services_config;
+    // Unset: the stand-in that records the game's calls. Local keeps its file in the save
+    // folder (in memory without one) and dates by the game's frames from a fixed day, so
+    // runs stay repeatable.
+    std::optional<app::GamesServiceChoice> games_service;
 };
+
+// The day the headless local service's dates start from (2026-01-01 00:00), one second
+// added every 60 frames.
+inline constexpr std::int64_t kHeadlessServiceEpoch = 1767225600;
 
 // Parses the arguments after `--headless`; nullopt after printing the reason to err.
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::ostream& err);

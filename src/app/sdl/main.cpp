@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "app/frame_clock.hpp"
+#include "app/games_overlay.hpp"
 #include "app/options.hpp"
 #include "app/headless/runner.hpp"
 #include "app/input_queue.hpp"
@@ -38,7 +40,7 @@ namespace {
 
 void print_usage(std::ostream& o) {
     o << "usage: orbelune [--save-dir DIR] [--seed N] [--scene NAME] [--record FILE]\n"
-      << "                [--services-config FILE]\n"
+      << "                [--services-config FILE] [--games-service none|local]\n"
       << "       " << orb::headless::kUsage;
 }
 
@@ -75,6 +77,14 @@ private:
 };
 
 using DesktopOptions = orb::app::Options;
+
+// The local games service dates what the player earns by the wall clock of this place.
+std::int64_t local_wall_seconds() {
+    const std::time_t now = std::time(nullptr);
+    std::tm here{};
+    if (!localtime_r(&now, &here)) return static_cast<std::int64_t>(now);
+    return static_cast<std::int64_t>(now) + here.tm_gmtoff;
+}
 
 std::string default_save_dir() {
     char* pref = SDL_GetPrefPath("", "orbelune");
@@ -248,14 +258,22 @@ int run_desktop(const DesktopOptions& opt) {
     // A recording fixes the seed as --seed does: every scene visit is then repeatable.
     const bool repeatable = opt.seed || opt.record;
     SdlDevice device(repeatable);
-    orb::platform::NoGamesService games;
+    // The games service's own file sits beside the save, never inside it.
+    const auto choice = opt.games_service.value_or(orb::app::GamesServiceChoice::Local);
+    auto service_file = std::make_unique<orb::store::FileStorage>(dir + "/" + std::string(orb::app::kServiceFileName));
+    if (choice == orb::app::GamesServiceChoice::Local) service_file->hold_lock();
+    orb::app::GamesSetup games = orb::app::make_games(choice, std::move(service_file), local_wall_seconds);
     orb::GameConfig cfg;
     if (opt.services_config) cfg.services.read_file(*opt.services_config, std::cerr);
     cfg.seed = opt.seed.value_or(std::random_device{}());
     cfg.start_scene = opt.scene;
     std::optional<orb::app::SessionRecorder> recorder;
-    if (opt.record) recorder.emplace(cfg.seed, cfg.start_scene, storage.read());
-    orb::Game game(storage, device, games, audio_dev ? &mixer : nullptr, cfg);
+    if (opt.record) {
+        recorder.emplace(cfg.seed, cfg.start_scene, storage.read());
+        if (games.local) recorder->set_replay_options("--games-service local");
+    }
+    orb::Game game(storage, device, *games.service, audio_dev ? &mixer : nullptr, cfg);
+    orb::app::GamesOverlay overlay(game, games.local);
     orb::render::Canvas canvas;
 
     using orb::engine::InputEvent;
@@ -280,7 +298,7 @@ int run_desktop(const DesktopOptions& opt) {
         clock.reset();  // a resume never plays the time it was away
         if (on) {
             input.pause();  // a held button's release comes with the first frame back
-            game.flush();
+            overlay.flush();
             write_record();
         }
     };
@@ -312,7 +330,7 @@ int run_desktop(const DesktopOptions& opt) {
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         input.lift();  // a button let go elsewhere is never heard of here
-                        game.flush();
+                        overlay.flush();
                         write_record();
                         if (in_run() && game.frames() > 0 && !veiled) {
                             veiled = true;
@@ -353,8 +371,10 @@ int run_desktop(const DesktopOptions& opt) {
         const int frames = clock.advance(static_cast<double>(SDL_GetPerformanceCounter()) * ms_per_tick);
         for (int i = 0; i < frames && !game.quit_requested(); ++i) {
             const std::vector<InputEvent> events = input.take();
-            if (recorder) recorder->add(game.frames() + 1, events);
-            game.frame(events, canvas);
+            // By the frames shown, an open view of the games service's included, so the
+            // replay opens and closes it at the same moments.
+            if (recorder) recorder->add(overlay.frames() + 1, events);
+            overlay.frame(events, canvas);
             if (audio_dev) {
                 pcm.clear();
                 mixer.mix(pcm, orb::audio::kSamplesPerFrame);
@@ -373,16 +393,16 @@ int run_desktop(const DesktopOptions& opt) {
         }
     }
 
-    game.flush();
+    overlay.flush();
     int rc = 0;
     if (recorder) {
-        record_file << recorder->take() << recorder->closing(game.frames());
+        record_file << recorder->take() << recorder->closing(overlay.frames());
         record_file.close();
         if (!record_file) {
             std::cerr << "orbelune: --record: could not write all of '" << *opt.record << "'\n";
             rc = 1;
         } else {
-            std::cout << "orbelune: " << game.frames() << " frames recorded in '" << *opt.record << "'\n";
+            std::cout << "orbelune: " << overlay.frames() << " frames recorded in '" << *opt.record << "'\n";
         }
     }
     if (audio_dev) SDL_CloseAudioDevice(audio_dev);

@@ -18,6 +18,8 @@
 //   ?seed=N     the game's seed; with it every scene visit repeats exactly
 //   ?frames=N   stop stepping once frame N is drawn (0: draw the start without stepping)
 //   ?scene=NAME open that scene directly
+//   ?games-service=none|local  the games service (local by default: achievements and
+//               leaderboards of this browser, in a local-storage key of their own)
 //   ?record=1   record the session in the headless runner's input format
 //               (app/session_record.hpp); the page then shows a control that downloads it.
 //               A recorded session seeds like the headless runner, so it replays exactly.
@@ -27,12 +29,14 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/frame_clock.hpp"
+#include "app/games_overlay.hpp"
 #include "app/session_record.hpp"
 #include "app/web/local_storage.hpp"
 #include "game/game.hpp"
@@ -117,13 +121,32 @@ struct Options {
     std::optional<std::uint64_t> frames;
     std::string scene = "start";
     bool record = false;
+    orb::app::GamesServiceChoice games_service = orb::app::GamesServiceChoice::Local;
 };
+
+// The local games service's records: a local-storage key of their own, beside the save's.
+constexpr const char* kServiceKey = "orbelune.services";
+
+// The local games service dates what the player earns by the wall clock of this place.
+std::int64_t local_wall_seconds() {
+    const std::time_t now = std::time(nullptr);
+    std::tm here{};
+    if (!localtime_r(&now, &here)) return static_cast<std::int64_t>(now);
+    return static_cast<std::int64_t>(now) + here.tm_gmtoff;
+}
 
 Options read_options() {
     Options o;
     o.seed = query_number("seed");
     o.frames = query_number("frames");
     o.record = query_number("record").value_or(0) != 0;
+    if (const auto service = query("games-service")) {
+        if (const auto choice = orb::app::parse_games_service(*service))
+            o.games_service = *choice;
+        else
+            std::fprintf(stderr, "orbelune: ?games-service=%s is not a games service (none or local); using local\n",
+                         service->c_str());
+    }
     if (const auto scene = query("scene")) {
         if (orb::is_scene(*scene))
             o.scene = *scene;
@@ -140,18 +163,26 @@ struct InputCounts {
 
 struct App {
     explicit App(const Options& o)
-        : storage("kova.vrn"), device(o.seed.has_value() || o.record), stop_at(o.frames) {
+        : storage("kova.vrn"), device(o.seed.has_value() || o.record),
+          games(orb::app::make_games(o.games_service, std::make_unique<orb::web::LocalStorage>(kServiceKey),
+                                     local_wall_seconds)),
+          stop_at(o.frames) {
         orb::GameConfig cfg;
         cfg.seed = o.seed.value_or(random64());
         cfg.start_scene = o.scene;
-        if (o.record) recorder.emplace(cfg.seed, cfg.start_scene, storage.read());
-        game = std::make_unique<orb::Game>(storage, device, games, nullptr, cfg);
+        if (o.record) {
+            recorder.emplace(cfg.seed, cfg.start_scene, storage.read());
+            if (games.local) recorder->set_replay_options("--games-service local");
+        }
+        game = std::make_unique<orb::Game>(storage, device, *games.service, nullptr, cfg);
+        overlay = std::make_unique<orb::app::GamesOverlay>(*game, games.local);
     }
 
     orb::web::LocalStorage storage;
     BrowserDevice device;
-    orb::platform::NoGamesService games;
+    orb::app::GamesSetup games;
     std::unique_ptr<orb::Game> game;
+    std::unique_ptr<orb::app::GamesOverlay> overlay;
     orb::render::Canvas canvas;
     orb::app::FrameClock clock;
     std::optional<std::uint64_t> stop_at;
@@ -177,6 +208,20 @@ struct App {
     bool may_step() const { return !quit && (!stop_at || game->frames() < *stop_at); }
 
     void step() {
+        // Recorded by the frames shown, an open view of the games service's included, so the
+        // replay opens and closes it at the same moments; the game hears none of the view's input.
+        if (recorder) {
+            recorder->add(overlay->frames() + 1, input);
+            recording += recorder->take();
+        }
+        if (overlay->frame(input, canvas)) deliver();
+        input.clear();
+        if (audio_on && mixer->active_voices() > 0) mixer->mix(pcm, orb::audio::kSamplesPerFrame);
+        if (game->quit_requested()) quit = true;
+        tell_page();
+    }
+
+    void deliver() {
         for (const InputEvent& ev : input) {
             switch (ev.type) {
                 case InputEvent::Type::Press:
@@ -191,15 +236,6 @@ struct App {
                 case InputEvent::Type::KeyDown: ++delivered.key; break;
             }
         }
-        if (recorder) {
-            recorder->add(game->frames() + 1, input);
-            recording += recorder->take();
-        }
-        game->frame(input, canvas);
-        input.clear();
-        if (audio_on && mixer->active_voices() > 0) mixer->mix(pcm, orb::audio::kSamplesPerFrame);
-        if (game->quit_requested()) quit = true;
-        tell_page();
     }
 
     // The page's language and the colour of its bars follow the game.
@@ -237,7 +273,7 @@ struct App {
         // the release with its first frame back, so nothing stays pressed.
         if (finger_down) input.push_back({InputEvent::Type::Release, finger_x, finger_y});
         if (!on) {
-            game->flush();
+            overlay->flush();
             // Coming back into the middle of a run at full speed loses it: a run that was
             // left waits, on its last picture, for the player to continue.
             if (in_run() && may_step() && game->frames() > 0) set_paused(true);
@@ -261,7 +297,7 @@ EM_BOOL on_animation_frame(double now_ms, void*) {
     }
     if (stepped) app.present();
     if (app.quit) {
-        app.game->flush();
+        app.overlay->flush();
         orb_js_quit();
         return EM_FALSE;
     }
@@ -362,7 +398,7 @@ EMSCRIPTEN_KEEPALIVE void orb_stop_at(double frame) {
 // does not record.
 EMSCRIPTEN_KEEPALIVE const char* orb_recording() {
     if (!g_app || !g_app->recorder) return "";
-    g_app->scratch = g_app->recording + g_app->recorder->closing(g_app->game->frames());
+    g_app->scratch = g_app->recording + g_app->recorder->closing(g_app->overlay->frames());
     return g_app->scratch.c_str();
 }
 
@@ -383,7 +419,7 @@ int main() {
     if (g_app->may_step())
         g_app->step();
     else
-        g_app->game->draw(g_app->canvas);  // ?frames=0: the start, unstepped, like headless
+        g_app->overlay->draw(g_app->canvas);  // ?frames=0: the start, unstepped, like headless
     g_app->present();
     orb_js_started();
     if (g_app->recorder) orb_js_recording();

@@ -1,4 +1,4 @@
-// Compiled-in game data: sprites, fonts, paths, scene layouts and sound parameters.
+// Compiled-in game data: sprites, fonts, paths, scene layouts, sound parameters and texts.
 //
 // Everything here is generated at build time by tools/assetc from the text sources under
 // assets/ and linked into the executable; nothing is loaded from disk at run time.
@@ -105,10 +105,10 @@ struct SoundDef {
     int param_count;
 };
 
-// A configuration text of assets/config, as written (the game gives it its meaning).
-struct TextFile {
+// A text file of the assets, whole (UTF-8, as it was written).
+struct Text {
     std::string_view name;
-    std::string_view text;
+    std::string_view body;
 };
 
 const Sprite* sprite(std::string_view name);
@@ -116,14 +116,14 @@ const FontRole* font(std::string_view role);
 const Path* path(std::string_view name);
 const SceneLayout* scene(std::string_view name);
 const SoundDef* sound(std::string_view name);
-const TextFile* config_text(std::string_view name);
+const Text* text(std::string_view name);
 
 std::span<const Sprite> all_sprites();
 std::span<const FontRole> all_fonts();
 std::span<const Path> all_paths();
 std::span<const SceneLayout> all_scenes();
 std::span<const SoundDef> all_sounds();
-std::span<const TextFile> all_config_texts();
+std::span<const Text> all_texts();
 
 // Glyph lookup in a face; nullptr when the face lacks the codepoint.
 const Glyph* find_glyph(const Face& face, std::uint32_t codepoint);

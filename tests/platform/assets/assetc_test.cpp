@@ -395,23 +395,33 @@ TEST_F(AssetFolder, StrayFilesAndClashingNamesAreRejected) {
     EXPECT_NE(error_of([&] { load_assets(root_); }).find("roles.txt: is missing"), std::string::npos);
 }
 
-// Configuration texts are kept byte for byte: every byte that a C++ literal could take for
-// something else is escaped, and nothing else is touched.
-TEST_F(AssetFolder, ConfigTextsComeOutByteForByte) {
-    write("config/services.cfg", "a = \"b\" \\ ?\?= \xC3\xB1\r\n\tz 7\n");
-    write("config/NOTES.md", "notes are skipped\n");
+}  // namespace
+}  // namespace orb::assetc
+
+namespace orb::assetc {
+namespace {
+
+TEST_F(AssetFolder, TextsAreKeptWholeAndMustBeUtf8) {
+    const std::string body = "línea | \"quoted\" \\ ?? |\ttab\r\nlast without end";
+    write("texts/catalogue.txt", body);
+    write("texts/NOTES.md", "skipped\n");
     const Bundle b = load_assets(root_);
     ASSERT_EQ(b.texts.size(), 1u);
-    EXPECT_EQ(b.texts[0].name, "services");
-    EXPECT_EQ(b.texts[0].text, "a = \"b\" \\ ?\?= \xC3\xB1\r\n\tz 7\n");
-    const std::string out = emit_cpp(b);
-    EXPECT_NE(out.find(R"({"services", std::string_view("a = \"b\" \\ \077\077= \303\261\015\n"
-        "\011z 7\n"
-        "", 23)},)"),
-              std::string::npos)
-        << out.substr(out.find("kTexts"));
-    write("config/other.txt", "");
-    EXPECT_NE(error_of([&] { load_assets(root_); }).find("other.txt: unexpected file here"), std::string::npos);
+    EXPECT_EQ(b.texts[0].name, "catalogue");
+    EXPECT_EQ(b.texts[0].body, body);
+    const std::string cpp = emit_cpp(b);
+    EXPECT_NE(cpp.find("const Text* text(std::string_view name)"), std::string::npos);
+    EXPECT_EQ(cpp.find("\"quoted\""), std::string::npos) << "quotes are escaped in the literal";
+
+    write("texts/catalogue.txt", "ok\nbroken \xC3(\n");
+    EXPECT_NE(error_of([&] { load_assets(root_); }).find("catalogue.txt:2: the text is not UTF-8"), std::string::npos);
+    write("texts/catalogue.txt", std::string("a\0b", 3));
+    EXPECT_NE(error_of([&] { load_assets(root_); }).find("catalogue.txt:1: a NUL byte"), std::string::npos);
+    write("texts/catalogue.txt", "cut \xE2\x82");
+    EXPECT_NE(error_of([&] { load_assets(root_); }).find("not UTF-8"), std::string::npos);
+    fs::remove(root_ / "texts/catalogue.txt");
+    write("texts/catalogue.csv", "");
+    EXPECT_NE(error_of([&] { load_assets(root_); }).find("catalogue.csv: unexpected file here"), std::string::npos);
 }
 
 }  // namespace

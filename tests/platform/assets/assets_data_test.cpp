@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -369,6 +371,26 @@ TEST(AssetsData, SplashLogoIsAboutThreeHundredUnitsWideAndCentred) {
     EXPECT_NEAR(s->width * s->scale, 300, 40);
     EXPECT_EQ(s->origin_x, s->width / 2);
     EXPECT_EQ(s->origin_y, s->height / 2);
+}
+
+}  // namespace
+}  // namespace orb::assets
+
+namespace orb::assets {
+namespace {
+
+// The compiled-in texts are the files byte for byte (accents, quotes, blank lines and all).
+TEST(AssetsData, TextsAreTheirFilesByteForByte) {
+    for (const Text& t : all_texts()) {
+        std::ifstream in(std::string(ORB_SOURCE_DIR) + "/assets/texts/" + std::string(t.name) + ".txt", std::ios::binary);
+        ASSERT_TRUE(in) << t.name;
+        std::stringstream ss;
+        ss << in.rdbuf();
+        EXPECT_EQ(t.body, ss.str()) << t.name;
+    }
+    ASSERT_NE(text("services_catalogue"), nullptr);
+    EXPECT_NE(text("services_catalogue")->body.find("Nivel máximo"), std::string_view::npos);
+    EXPECT_EQ(text("no_such_text"), nullptr);
 }
 
 }  // namespace
