@@ -505,7 +505,13 @@ var OrbGlue = (function () {
         keepAwake: function (on) { wakeWanted = on; applyWake(); },
         openUrl: openUrl,
         // Phones only: the call is missing or does nothing elsewhere.
-        vibrate: function (ms) { if (navigator.vibrate) navigator.vibrate(ms); },
+        // Browsers refuse (and complain about) a vibration before the player has touched the
+        // page, so a run that dies before any tap simply stays still.
+        vibrate: function (ms) {
+            if (!navigator.vibrate) return;
+            if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+            navigator.vibrate(ms);
+        },
         recording: showRecordControl,
         started: function () {
             var release = UTF8ToString(_orb_release());
