@@ -174,3 +174,50 @@ ls "$out"
 # screen telling a new best and an unlocked animal; from the test that checks them.
 ORB_SCREENSHOT_DIR="$PWD/$out" "$build/orbelune_tests" --gtest_filter='FeelPictures.*:Visions/PlanetMark.*' >/dev/null
 ls "$out" | grep -E '^(run_|gameover_new_best)'
+
+# The games service (the local one, as on the desktop and in the browser): the main menu
+# signed in (the sign-in button tapped), the achievements view with some earned, the
+# leaderboards, and the banner of a first unlock over the menu (the share button shows on
+# the game-over screens above). The service's file is written beside the save as the player's would be.
+for lang in es en; do
+  if [ "$lang" = es ]; then idiomas=1; else idiomas=2; fi
+  fresh="$work/$lang-service-fresh"
+  mkdir -p "$fresh"
+  printf '[Juego]\nIdioma="%s"\nTutorial="1"\n' "$idiomas" >"$fresh/kova.vrn"
+  "$build/orbelune" --headless --save-dir "$fresh" --scene Men_ --frames 30 --games-service local \
+    --screenshot "$out/service_banner_${lang}.png"
+  printf '5 press 52 55\n6 release 52 55\n' >"$work/login.txt"
+  "$build/orbelune" --headless --save-dir "$fresh" --scene Men_ --frames 200 --games-service local \
+    --input "$work/login.txt" --screenshot "$out/Men__signed_in_${lang}.png"
+
+  earned="$work/$lang-service-earned"
+  mkdir -p "$earned"
+  printf '[Juego]\nIdioma="%s"\nTutorial="1"\n' "$idiomas" >"$earned/kova.vrn"
+  cat >"$earned/services.ini" <<'INI'
+[profile]
+signed_in="1"
+[achievements]
+1="1766102400 orbelune.logro_animal_1"
+2="1766188800 orbelune.logro_animal_2"
+3="1766275200 orbelune.logro_animal_11"
+4="1766534400 orbelune.logro_animal_12"
+[progress]
+1="100 1766620800 orbelune.power1_level2"
+[scores]
+1="312 1766534400 orbelune.record_puntos"
+2="187 1766275200 orbelune.record_puntos"
+3="187 1766361600 orbelune.record_puntos"
+4="95 1766188800 orbelune.record_puntos"
+5="54 1766102400 orbelune.record_puntos"
+6="12 1766102400 orbelune.record_puntos"
+7="43 1766620800 orbelune.record_partidas"
+8="42 1766534400 orbelune.record_partidas"
+9="1240 1766620800 orbelune.record_omni"
+INI
+  for view in achievements:257 leaderboards:337; do
+    printf '10 press 240 %s\n11 release 240 %s\n' "${view##*:}" "${view##*:}" >"$work/view.txt"
+    "$build/orbelune" --headless --save-dir "$earned" --scene Men_ --frames 200 --games-service local \
+      --input "$work/view.txt" --screenshot "$out/service_${view%%:*}_${lang}.png"
+  done
+done
+ls "$out" | grep -E '^(service_|Men__signed_in)'
