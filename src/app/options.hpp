@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "net/lan_settings.hpp"
+
 namespace orb::app {
 
 enum class Mode { Desktop, Headless };
@@ -22,6 +24,9 @@ struct Options {
     std::optional<std::string> screenshot;  // headless
     std::optional<std::string> state;       // headless
     std::optional<std::string> record;      // desktop
+    // The LAN test link: the server's IPv4 address (host order) and the port.
+    std::optional<std::uint32_t> lan_server;
+    std::optional<std::uint16_t> lan_port;
 };
 
 // A whole number as written by a person: decimal digits only, no sign, no blanks, and
@@ -31,5 +36,8 @@ bool parse_whole_number(std::string_view text, std::uint64_t& out);
 // Parses the arguments (`--headless` itself is skipped); nullopt after printing the reason
 // to err as "orbelune: ...".
 std::optional<Options> parse_options(const std::vector<std::string>& args, Mode mode, std::ostream& err);
+
+// The LAN test link's settings from the options, the defaults where none is given.
+net::LanSettings lan_settings(const Options& opt);
 
 }  // namespace orb::app

@@ -19,6 +19,10 @@ struct GameConfig {
     // The scene to open. "start" is the real start-up; any other scene is opened directly
     // after the basic state has been loaded (for tests, screenshots and replays).
     std::string start_scene = "start";
+    // The LAN test scenes' network, which outlives the game (none: they play as with no
+    // server), and their address and port.
+    platform::net::Network* network = nullptr;
+    net::LanSettings lan;
 };
 
 class Game {

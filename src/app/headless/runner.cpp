@@ -11,6 +11,7 @@
 #include "app/options.hpp"
 #include "game/game.hpp"
 #include "game/state_json.hpp"
+#include "platform/net/network.hpp"
 #include "platform/render/png.hpp"
 #include "platform/store/storage.hpp"
 
@@ -54,6 +55,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     opt.input = parsed->input;
     opt.screenshot = parsed->screenshot;
     opt.state = parsed->state;
+    opt.lan = app::lan_settings(*parsed);
     return opt;
 }
 
@@ -183,9 +185,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     platform::RecordingDevice device;
     services::OfflineGamesService games;
+    // The LAN test scenes link over the real network, so two headless copies can play
+    // together; no other scene opens a socket.
+    const auto network = platform::net::make_system_network();
     GameConfig cfg;
     cfg.seed = opt->seed;
     cfg.start_scene = opt->scene;
+    cfg.network = network.get();
+    cfg.lan = opt->lan;
     Game game(*storage, device, games, nullptr, cfg);
     render::Canvas canvas;
 

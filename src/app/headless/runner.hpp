@@ -2,6 +2,7 @@
 //
 //   orbelune --headless [--save-dir DIR] [--seed N] [--frames N] [--scene NAME]
 //            [--input FILE] [--screenshot FILE.png] [--state FILE.json]
+//            [--lan-server ADDRESS] [--lan-port N]
 //
 // Input lines: `<frame> press|move|release <x> <y>` or `<frame> key back|enter|left`, in view
 // units, delivered at the start of that frame (frames count from 1); `#` starts a comment.
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "net/lan_settings.hpp"
 #include "platform/engine/engine.hpp"
 
 namespace orb::headless {
@@ -25,7 +27,8 @@ namespace orb::headless {
 // The headless command line, for a usage message after "usage: " (`--help` prints it).
 inline constexpr std::string_view kUsage =
     "orbelune --headless [--save-dir DIR] [--seed N] [--frames N] [--scene NAME]\n"
-    "                [--input FILE] [--screenshot FILE.png] [--state FILE.json]\n";
+    "                [--input FILE] [--screenshot FILE.png] [--state FILE.json]\n"
+    "                [--lan-server ADDRESS] [--lan-port N]\n";
 
 struct Options {
     std::optional<std::string> save_dir;
@@ -35,6 +38,7 @@ struct Options {
     std::optional<std::string> input;
     std::optional<std::string> screenshot;
     std::optional<std::string> state;
+    net::LanSettings lan;  // the LAN test scenes' server address and port
 };
 
 // Parses the arguments after `--headless`; nullopt after printing the reason to err.

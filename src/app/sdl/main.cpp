@@ -27,6 +27,7 @@
 
 #include "app/frame_clock.hpp"
 #include "app/options.hpp"
+#include "platform/net/network.hpp"
 #include "app/headless/runner.hpp"
 #include "app/input_queue.hpp"
 #include "app/session_record.hpp"
@@ -38,6 +39,7 @@ namespace {
 
 void print_usage(std::ostream& o) {
     o << "usage: orbelune [--save-dir DIR] [--seed N] [--scene NAME] [--record FILE]\n"
+      << "                [--lan-server ADDRESS] [--lan-port N]\n"
       << "       " << orb::headless::kUsage;
 }
 
@@ -248,9 +250,13 @@ int run_desktop(const DesktopOptions& opt) {
     const bool repeatable = opt.seed || opt.record;
     SdlDevice device(repeatable);
     orb::services::OfflineGamesService games;
+    // The network of the LAN test scenes, polled by the game once per frame it steps.
+    const auto network = orb::platform::net::make_system_network();
     orb::GameConfig cfg;
     cfg.seed = opt.seed.value_or(std::random_device{}());
     cfg.start_scene = opt.scene;
+    cfg.network = network.get();
+    cfg.lan = orb::app::lan_settings(opt);
     std::optional<orb::app::SessionRecorder> recorder;
     if (opt.record) recorder.emplace(cfg.seed, cfg.start_scene, storage.read());
     orb::Game game(storage, device, games, audio_dev ? &mixer : nullptr, cfg);

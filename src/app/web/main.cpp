@@ -35,6 +35,7 @@
 #include "app/frame_clock.hpp"
 #include "app/session_record.hpp"
 #include "app/web/local_storage.hpp"
+#include "platform/net/network.hpp"
 #include "game/game.hpp"
 #include "game/state_json.hpp"
 #include "platform/audio/audio.hpp"
@@ -136,10 +137,13 @@ struct App {
         orb::GameConfig cfg;
         cfg.seed = o.seed.value_or(random64());
         cfg.start_scene = o.scene;
+        cfg.network = network.get();  // none: a page cannot open TCP sockets
         if (o.record) recorder.emplace(cfg.seed, cfg.start_scene, storage.read());
         game = std::make_unique<orb::Game>(storage, device, games, nullptr, cfg);
     }
 
+    // Before the game, which uses it until its end.
+    std::unique_ptr<orb::platform::net::Network> network = orb::platform::net::make_system_network();
     orb::web::LocalStorage storage;
     BrowserDevice device;
     orb::services::OfflineGamesService games;
