@@ -21,6 +21,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, Mode 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--headless") continue;
+        if (a == "--realtime" && headless) {
+            opt.realtime = true;
+            continue;
+        }
         const bool lan = a == "--lan-server" || a == "--lan-port";
         const bool common = a == "--save-dir" || a == "--seed" || a == "--scene" || lan;
         const bool runner_only = a == "--frames" || a == "--input" || a == "--screenshot" || a == "--state";

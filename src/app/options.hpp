@@ -27,6 +27,9 @@ struct Options {
     // The LAN test link: the server's IPv4 address (host order) and the port.
     std::optional<std::uint32_t> lan_server;
     std::optional<std::uint16_t> lan_port;
+    // Headless: frames at the screen's pace, 60 a second, instead of as fast as they go (two
+    // linked copies then play side by side, as two screens would).
+    bool realtime = false;
 };
 
 // A whole number as written by a person: decimal digits only, no sign, no blanks, and

@@ -1,6 +1,8 @@
 #include "app/headless/runner.hpp"
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <utility>
 #include <cmath>
@@ -56,6 +58,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     opt.screenshot = parsed->screenshot;
     opt.state = parsed->state;
     opt.lan = app::lan_settings(*parsed);
+    opt.realtime = parsed->realtime;
     return opt;
 }
 
@@ -197,7 +200,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     render::Canvas canvas;
 
     const std::vector<engine::InputEvent> none;
+    const auto started = std::chrono::steady_clock::now();
     for (std::uint64_t f = 1; f <= opt->frames && !game.quit_requested(); ++f) {
+        if (opt->realtime)
+            std::this_thread::sleep_until(started + std::chrono::microseconds(1000000 * (f - 1) / 60));
         const auto it = script.find(f);
         const auto& input = it == script.end() ? none : it->second;
         // Every frame is drawn, as on a screen, so a draw event behaves the same everywhere.

@@ -2,7 +2,7 @@
 //
 //   orbelune --headless [--save-dir DIR] [--seed N] [--frames N] [--scene NAME]
 //            [--input FILE] [--screenshot FILE.png] [--state FILE.json]
-//            [--lan-server ADDRESS] [--lan-port N]
+//            [--lan-server ADDRESS] [--lan-port N] [--realtime]
 //
 // Input lines: `<frame> press|move|release <x> <y>` or `<frame> key back|enter|left`, in view
 // units, delivered at the start of that frame (frames count from 1); `#` starts a comment.
@@ -28,7 +28,7 @@ namespace orb::headless {
 inline constexpr std::string_view kUsage =
     "orbelune --headless [--save-dir DIR] [--seed N] [--frames N] [--scene NAME]\n"
     "                [--input FILE] [--screenshot FILE.png] [--state FILE.json]\n"
-    "                [--lan-server ADDRESS] [--lan-port N]\n";
+    "                [--lan-server ADDRESS] [--lan-port N] [--realtime]\n";
 
 struct Options {
     std::optional<std::string> save_dir;
@@ -39,6 +39,7 @@ struct Options {
     std::optional<std::string> screenshot;
     std::optional<std::string> state;
     net::LanSettings lan;  // the LAN test scenes' server address and port
+    bool realtime = false;  // 60 frames a second of the wall clock
 };
 
 // Parses the arguments after `--headless`; nullopt after printing the reason to err.
