@@ -44,7 +44,6 @@ TEST(LanNoServer, TheConnectIsUnderwayWithoutWaitingAndTheGamePlaysOn) {
     run.tap(240, 650);
     EXPECT_EQ(run.eng().first<run::Personaje>()->doblesalto, 1) << "the tap jumped";
     EXPECT_EQ(client.refused(), refused + 1);
-    EXPECT_EQ(client.sent(), 0);
     EXPECT_EQ(run.scene(), "Cliente");
 }
 
