@@ -129,7 +129,10 @@ bool PosixNetwork::send(Id conn, std::span<const std::uint8_t> bytes) {
             return false;
         }
     }
-    s.unsent.insert(s.unsent.end(), bytes.begin() + static_cast<std::ptrdiff_t>(sent), bytes.end());
+    if (sent < bytes.size()) {
+        s.unsent.reserve(kMaxUnsent);  // once, to the bound: the queue never grows past it
+        s.unsent.insert(s.unsent.end(), bytes.begin() + static_cast<std::ptrdiff_t>(sent), bytes.end());
+    }
     return true;
 }
 
