@@ -220,9 +220,12 @@ bool PosixNetwork::receive(Id id, Sock& s) {
     std::size_t got = 0;
     bool alive = true;
     while (got < kReadPerPoll) {
-        const ssize_t n = ::recv(s.fd, inbox_.data() + start + got, kReadPerPoll - got, 0);
+        const std::size_t want = kReadPerPoll - got;
+        const ssize_t n = ::recv(s.fd, inbox_.data() + start + got, want, 0);
         if (n > 0) {
             got += static_cast<std::size_t>(n);
+            // A short read took all there was: asking again would only hear "nothing more".
+            if (static_cast<std::size_t>(n) < want) break;
             continue;
         }
         if (n < 0 && would_block(errno)) break;
