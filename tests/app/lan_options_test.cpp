@@ -1,7 +1,12 @@
 // The LAN options, in the one parser of the desktop and the headless runner: the address and
 // the port as people write them, and a clear refusal naming the option otherwise.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -65,6 +70,28 @@ TEST(RealtimeOption, IsTheRunnersOnly) {
     EXPECT_TRUE(headless->realtime);
     EXPECT_FALSE(parse_options({"--realtime"}, Mode::Desktop, err).has_value());
     EXPECT_FALSE(parse_options({}, Mode::Headless, err)->realtime);
+}
+
+// Both frontends, as started from a shell: a bad LAN value stops them at once with exit 2 and
+// the option's name, before any window, socket or frame.
+TEST(LanOptionsAtStart, ABadValueIsExitTwoNamingTheOption) {
+    const std::string err_file = (std::filesystem::temp_directory_path() /
+                                 ("orbelune-lan-options-" + std::to_string(getpid()) + ".txt")).string();
+    for (const char* mode : {"", "--headless "}) {
+        for (const auto& [args, name] : {std::pair{"--lan-port 70000", "--lan-port"},
+                                         std::pair{"--lan-server 300.1.1.1", "--lan-server"},
+                                         std::pair{"--lan-server", "--lan-server"}}) {
+            const std::string cmd = std::string(ORB_EXE) + " " + mode + args + " 2>" + err_file + " >/dev/null";
+            const int status = std::system(cmd.c_str());
+            ASSERT_TRUE(WIFEXITED(status)) << cmd;
+            EXPECT_EQ(WEXITSTATUS(status), 2) << cmd;
+            std::ifstream f(err_file);
+            std::string line;
+            std::getline(f, line);
+            EXPECT_EQ(line.rfind(std::string("orbelune: ") + name, 0), 0u) << cmd << ": " << line;
+        }
+    }
+    std::filesystem::remove(err_file);
 }
 
 }  // namespace
