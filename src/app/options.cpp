@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "game/game.hpp"
+#include "platform/net/address.hpp"
 
 namespace orb::app {
 
@@ -20,8 +21,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, Mode 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--headless") continue;
+        if (a == "--realtime" && headless) {
+            opt.realtime = true;
+            continue;
+        }
+        const bool lan = a == "--lan-server" || a == "--lan-port";
         const bool common = a == "--save-dir" || a == "--seed" || a == "--scene" || a == "--services-config" ||
-                            a == "--games-service";
+                            a == "--games-service" || lan;
         const bool runner_only = a == "--frames" || a == "--input" || a == "--screenshot" || a == "--state";
         const bool desktop_only = a == "--record";
         if (!common && !(headless ? runner_only : desktop_only)) {
@@ -34,11 +40,25 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, Mode 
         }
         const std::string& v = args[++i];
         // An empty path would name the root folder or nothing at all.
-        if (v.empty() && a != "--seed" && a != "--frames" && a != "--scene" && a != "--games-service") {
+        if (v.empty() && a != "--seed" && a != "--frames" && a != "--scene" && a != "--games-service" && !lan) {
             err << "orbelune: " << a << ": the path is empty\n";
             return std::nullopt;
         }
-        if (a == "--save-dir") opt.save_dir = v;
+        if (a == "--lan-server") {
+            const auto address = platform::net::parse_ipv4(v);
+            if (!address) {
+                err << "orbelune: --lan-server: '" << v << "' is not an IPv4 address (like 192.168.1.20)\n";
+                return std::nullopt;
+            }
+            opt.lan_server = *address;
+        } else if (a == "--lan-port") {
+            std::uint64_t port = 0;
+            if (!parse_whole_number(v, port) || port < 1 || port > 65535) {
+                err << "orbelune: --lan-port: '" << v << "' is not a port (1 to 65535)\n";
+                return std::nullopt;
+            }
+            opt.lan_port = static_cast<std::uint16_t>(port);
+        } else if (a == "--save-dir") opt.save_dir = v;
         else if (a == "--input") opt.input = v;
         else if (a == "--screenshot") opt.screenshot = v;
         else if (a == "--state") opt.state = v;
@@ -67,6 +87,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, Mode 
         }
     }
     return opt;
+}
+
+net::LanSettings lan_settings(const Options& opt) {
+    net::LanSettings lan;
+    if (opt.lan_server) lan.server = *opt.lan_server;
+    if (opt.lan_port) lan.port = *opt.lan_port;
+    return lan;
 }
 
 }  // namespace orb::app

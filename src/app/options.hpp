@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "net/lan_settings.hpp"
+
 namespace orb::app {
 
 enum class Mode { Desktop, Headless };
@@ -28,6 +30,12 @@ struct Options {
     std::optional<std::string> services_config;  // the games service's identifiers and share link
     // Unset: the frontend's default (local on the desktop, the recording stand-in headless).
     std::optional<GamesServiceChoice> games_service;
+    // The LAN test link: the server's IPv4 address (host order) and the port.
+    std::optional<std::uint32_t> lan_server;
+    std::optional<std::uint16_t> lan_port;
+    // Headless: frames at the screen's pace, 60 a second, instead of as fast as they go (two
+    // linked copies then play side by side, as two screens would).
+    bool realtime = false;
 };
 
 // "none" or "local"; nullopt for anything else. (Inline: the page reads it from its address
@@ -45,5 +53,8 @@ bool parse_whole_number(std::string_view text, std::uint64_t& out);
 // Parses the arguments (`--headless` itself is skipped); nullopt after printing the reason
 // to err as "orbelune: ...".
 std::optional<Options> parse_options(const std::vector<std::string>& args, Mode mode, std::ostream& err);
+
+// The LAN test link's settings from the options, the defaults where none is given.
+net::LanSettings lan_settings(const Options& opt);
 
 }  // namespace orb::app

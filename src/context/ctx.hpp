@@ -13,6 +13,8 @@
 #include "platform/device.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/rng.hpp"
+#include "net/lan_settings.hpp"
+#include "platform/net/network.hpp"
 #include "services/games.hpp"
 #include "state/game_state.hpp"
 #include "state/save_file.hpp"
@@ -77,6 +79,12 @@ struct Ctx {
     std::optional<bool> vibracion;  // the haptics setting, once read
     std::uint64_t seed_base;
     std::uint64_t reseeds = 0;
+
+    // The LAN test link: the network its scenes use (none by default: they play as with no
+    // server) and where the client finds the server.
+    platform::net::Network& net() { return *network; }
+    platform::net::Network* network = &platform::net::no_network();
+    net::LanSettings lan;
 };
 
 }  // namespace orb

@@ -21,6 +21,9 @@ Game::Game(store::Storage& storage, platform::Device& device, platform::GamesSer
     ctx_->quit = [this] { quit_ = true; };
     engine_ = std::make_unique<engine::Engine>(kinds_, game::scene_order(), *ctx_);
     ctx_->engine = engine_.get();
+    if (config.network) ctx_->network = config.network;
+    ctx_->lan = config.lan;
+    engine_->set_network(ctx_->network);
     engine_->background = shared::kSky;
     engine_->set_layout_of(game::scene_layout);
     // The back key's answer for every scene is the scene table's.

@@ -22,6 +22,10 @@ struct GameConfig {
     // The games service's identifiers and the share link's parts: the built-in values, or a
     // deployment's file read over them by the frontend.
     services::ServicesConfig services;
+    // The LAN test scenes' network, which outlives the game (none: they play as with no
+    // server), and their address and port.
+    platform::net::Network* network = nullptr;
+    net::LanSettings lan;
 };
 
 class Game {

@@ -4,6 +4,7 @@
 #include "animals/kinds.hpp"
 #include "game/game.hpp"
 #include "menus/menu_kinds.hpp"
+#include "net/kinds.hpp"
 #include "powers/kinds.hpp"
 #include "powers/shop_kinds.hpp"
 #include "run/kinds.hpp"
@@ -26,6 +27,7 @@ engine::KindTable make_kind_table() {
     tutorial::add_tutorial_kinds(t);
     animals::add_animal_grid_kinds(t);
     animals::add_animal_kinds(t);
+    net::add_net_kinds(t);
     return t;
 }
 

@@ -27,6 +27,9 @@ void grid_stars_reseeded(Ctx& c) {
 BackRoute stay(const Ctx&) { return BackRoute::stay(); }
 BackRoute to_menu(const Ctx&) { return BackRoute::to("Men_"); }
 BackRoute to_shop(const Ctx&) { return BackRoute::to("shop"); }
+BackRoute through_the_planet(const Ctx& c) {
+    return c.eng().exists("world") ? BackRoute::to("Men_") : BackRoute::stay();
+}
 
 // The remembered origin `last_room_main`: 1 the main menu, 0 a new run, 2 the options.
 constexpr double kFromMenu = 1;
@@ -123,9 +126,12 @@ const SceneRow kScenes[] = {
          const bool game_over = c.eng().exists("selectpersonaje");
          return c.st.last_room_main == kFromMenu || game_over ? BackRoute::to("Men_") : BackRoute::stay();
      }},
-    // The network test scenes are left the planet's way, to the menu.
-    {"Cliente", "Cliente", [](Ctx& c) { c.eng().background = kSky; }, to_menu},
-    {"Servidor", "Servidor", [](Ctx& c) { c.eng().background = kSky; }, to_menu},
+    // The network test scenes are left through their planet, to the menu. The planet's rule
+    // elsewhere goes only when the menu is the remembered origin; here that would trap a
+    // player who came from a run begun on the animals screen, as these scenes have no other
+    // way out, so the planet leads to the menu whatever the origin.
+    {"Cliente", "Cliente", [](Ctx& c) { c.eng().background = kSky; }, through_the_planet},
+    {"Servidor", "Servidor", [](Ctx& c) { c.eng().background = kSky; }, through_the_planet},
 };
 
 }  // namespace

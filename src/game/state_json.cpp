@@ -9,6 +9,9 @@
 
 #include "game/game.hpp"
 #include "platform/assets/misses.hpp"
+#include "net/cliente.hpp"
+#include "net/personaje_online.hpp"
+#include "net/servidor.hpp"
 #include "run/player/personaje.hpp"
 
 namespace orb {
@@ -93,6 +96,60 @@ struct FieldWriter {
     }
 };
 
+// The LAN test link, in its two scenes only: the client's link, the server's held client and
+// open connections, and what the mirror shows.
+void lan_json(std::ostream& o, const engine::Engine& eng) {
+    const auto* client = eng.first<net::Cliente>();
+    const auto* server = eng.first<net::Servidor>();
+    const auto* mirror = eng.first<net::PersonajeOnline>();
+    if (!client && !server && !mirror) return;
+    o << ",\"lan\":{\"client\":";
+    if (client) {
+        using S = platform::net::State;
+        const S link = client->link();
+        o << "{\"link\":\"" << (link == S::Open ? "open" : link == S::Connecting ? "connecting" : "none")
+          << "\",\"sent\":" << client->sent() << ",\"refused\":" << client->refused() << '}';
+    } else {
+        o << "null";
+    }
+    o << ",\"server\":";
+    if (server) {
+        o << "{\"listening\":" << (server->listening() ? "true" : "false") << ",\"port\":" << server->port()
+          << ",\"held\":";
+        if (server->held())
+            o << server->held();
+        else
+            o << "null";
+        o << ",\"connections\":" << server->open_connections()
+          << ",\"closed_for_garbage\":" << server->closed_for_garbage() << '}';
+    } else {
+        o << "null";
+    }
+    o << ",\"mirror\":";
+    if (mirror) {
+        o << "{\"animal\":";
+        if (mirror->animal())
+            o << mirror->animal();
+        else
+            o << "null";
+        o << ",\"sprite\":";
+        if (mirror->sprite)
+            json_string(o, mirror->sprite->name);
+        else
+            o << "null";
+        o << ",\"y\":";
+        json_number(o, mirror->y);
+        o << ",\"vspeed\":";
+        json_number(o, mirror->vspeed);
+        o << ",\"gravity\":";
+        json_number(o, mirror->gravity);
+        o << '}';
+    } else {
+        o << "null";
+    }
+    o << '}';
+}
+
 }  // namespace
 
 std::string state_json(Game& game) {
@@ -116,6 +173,7 @@ std::string state_json(Game& game) {
     } else {
         o << "null";
     }
+    lan_json(o, eng);
     o << ",\"counts\":{";
     std::map<std::string, int> counts;
     // The run's visual effects are drawing only: left out, so the state of a replay is the

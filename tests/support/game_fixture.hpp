@@ -30,6 +30,11 @@ public:
         cfg.services = std::move(services);
         game = std::make_unique<Game>(storage, device, games, nullptr, cfg);
     }
+    // A game with a configuration of its own (a network, the LAN settings).
+    explicit GameRun(GameConfig cfg, std::optional<std::string> save_text = std::nullopt) {
+        storage.set_text(std::move(save_text));
+        game = std::make_unique<Game>(storage, device, games, nullptr, std::move(cfg));
+    }
 
     // Queue input for the next frame.
     void press(double x, double y) { queue({engine::InputEvent::Type::Press, x, y}); }

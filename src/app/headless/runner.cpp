@@ -1,6 +1,8 @@
 #include "app/headless/runner.hpp"
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <utility>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "app/options.hpp"
 #include "game/game.hpp"
 #include "game/state_json.hpp"
+#include "platform/net/network.hpp"
 #include "platform/render/png.hpp"
 #include "platform/services/recording_games_service.hpp"
 #include "platform/store/storage.hpp"
@@ -58,6 +61,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     opt.state = parsed->state;
     opt.services_config = parsed->services_config;
     opt.games_service = parsed->games_service;
+    opt.lan = app::lan_settings(*parsed);
+    opt.realtime = parsed->realtime;
     return opt;
 }
 
@@ -204,17 +209,25 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         });
     }
     platform::GamesService& games = chosen.service ? *chosen.service : recording;
+    // The LAN test scenes link over the real network, so two headless copies can play
+    // together; no other scene opens a socket.
+    const auto network = platform::net::make_system_network();
     GameConfig cfg;
     if (opt->services_config) cfg.services.read_file(*opt->services_config, err);
     cfg.seed = opt->seed;
     cfg.start_scene = opt->scene;
+    cfg.network = network.get();
+    cfg.lan = opt->lan;
     Game game(*storage, device, games, nullptr, cfg);
     dated_by = &game;
     app::GamesOverlay overlay(game, chosen.local);
     render::Canvas canvas;
 
     const std::vector<engine::InputEvent> none;
+    const auto started = std::chrono::steady_clock::now();
     for (std::uint64_t f = 1; f <= opt->frames && !game.quit_requested(); ++f) {
+        if (opt->realtime)
+            std::this_thread::sleep_until(started + std::chrono::microseconds(1000000 * (f - 1) / 60));
         const auto it = script.find(f);
         const auto& input = it == script.end() ? none : it->second;
         // Every frame is drawn, as on a screen, so a draw event behaves the same everywhere.

@@ -2,7 +2,8 @@
 //
 //   orbelune --headless [--save-dir DIR] [--seed N] [--frames N] [--scene NAME]
 //            [--input FILE] [--screenshot FILE.png] [--state FILE.json]
-//            [--games-service none|local]
+//            [--services-config FILE] [--games-service none|local]
+//            [--lan-server ADDRESS] [--lan-port N] [--realtime]
 //
 // Input lines: `<frame> press|move|release <x> <y>` or `<frame> key back|enter|left`, in view
 // units, delivered at the start of that frame (frames count from 1); `#` starts a comment.
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "app/options.hpp"
+#include "net/lan_settings.hpp"
 #include "platform/engine/engine.hpp"
 
 namespace orb::headless {
@@ -28,7 +30,8 @@ namespace orb::headless {
 inline constexpr std::string_view kUsage =
     "orbelune --headless [--save-dir DIR] [--seed N] [--frames N] [--scene NAME]\n"
     "                [--input FILE] [--screenshot FILE.png] [--state FILE.json]\n"
-    "                [--services-config FILE] [--games-service none|local]\n";
+    "                [--services-config FILE] [--games-service none|local]\n"
+    "                [--lan-server ADDRESS] [--lan-port N] [--realtime]\n";
 
 struct Options {
     std::optional<std::string> save_dir;
@@ -43,6 +46,8 @@ struct Options {
     // folder (in memory without one) and dates by the game's frames from a fixed day, so
     // runs stay repeatable.
     std::optional<app::GamesServiceChoice> games_service;
+    net::LanSettings lan;  // the LAN test scenes' server address and port
+    bool realtime = false;  // 60 frames a second of the wall clock
 };
 
 // The day the headless local service's dates start from (2026-01-01 00:00), one second

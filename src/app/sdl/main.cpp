@@ -29,6 +29,7 @@
 #include "app/frame_clock.hpp"
 #include "app/games_overlay.hpp"
 #include "app/options.hpp"
+#include "platform/net/network.hpp"
 #include "app/headless/runner.hpp"
 #include "app/input_queue.hpp"
 #include "app/session_record.hpp"
@@ -41,6 +42,7 @@ namespace {
 void print_usage(std::ostream& o) {
     o << "usage: orbelune [--save-dir DIR] [--seed N] [--scene NAME] [--record FILE]\n"
       << "                [--services-config FILE] [--games-service none|local]\n"
+      << "                [--lan-server ADDRESS] [--lan-port N]\n"
       << "       " << orb::headless::kUsage;
 }
 
@@ -263,10 +265,14 @@ int run_desktop(const DesktopOptions& opt) {
     auto service_file = std::make_unique<orb::store::FileStorage>(dir + "/" + std::string(orb::app::kServiceFileName));
     if (choice == orb::app::GamesServiceChoice::Local) service_file->hold_lock();
     orb::app::GamesSetup games = orb::app::make_games(choice, std::move(service_file), local_wall_seconds);
+    // The network of the LAN test scenes, polled by the game once per frame it steps.
+    const auto network = orb::platform::net::make_system_network();
     orb::GameConfig cfg;
     if (opt.services_config) cfg.services.read_file(*opt.services_config, std::cerr);
     cfg.seed = opt.seed.value_or(std::random_device{}());
     cfg.start_scene = opt.scene;
+    cfg.network = network.get();
+    cfg.lan = orb::app::lan_settings(opt);
     std::optional<orb::app::SessionRecorder> recorder;
     if (opt.record) {
         recorder.emplace(cfg.seed, cfg.start_scene, storage.read());

@@ -39,6 +39,7 @@
 #include "app/games_overlay.hpp"
 #include "app/session_record.hpp"
 #include "app/web/local_storage.hpp"
+#include "platform/net/network.hpp"
 #include "game/game.hpp"
 #include "game/state_json.hpp"
 #include "platform/audio/audio.hpp"
@@ -170,6 +171,7 @@ struct App {
         orb::GameConfig cfg;
         cfg.seed = o.seed.value_or(random64());
         cfg.start_scene = o.scene;
+        cfg.network = network.get();  // none: a page cannot open TCP sockets
         if (o.record) {
             recorder.emplace(cfg.seed, cfg.start_scene, storage.read());
             if (games.local) recorder->set_replay_options("--games-service local");
@@ -178,6 +180,8 @@ struct App {
         overlay = std::make_unique<orb::app::GamesOverlay>(*game, games.local);
     }
 
+    // Before the game, which uses it until its end.
+    std::unique_ptr<orb::platform::net::Network> network = orb::platform::net::make_system_network();
     orb::web::LocalStorage storage;
     BrowserDevice device;
     orb::app::GamesSetup games;

@@ -266,6 +266,10 @@ void Engine::step_frame(std::span<const InputEvent> input) {
 
     for (const InputEvent& ev : input) deliver_input(ev);
 
+    if (network_)
+        for (const platform::net::Event& ev : network_->poll())
+            each_live([&](Entity& e) { e.on_network(ctx_, ev); });
+
     each_live([this](Entity& e) { e.on_step(ctx_); });
 
     each_live([this](Entity& e) { advance(e); });

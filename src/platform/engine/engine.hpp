@@ -9,14 +9,17 @@
 //                           (on_press / on_release_over), then to everyone (global); a key
 //                           goes first to the game's answer for the scene (set_key_answer:
 //                           the back key's route), then to every entity's on_key
-//   4. step                 on_step
-//   5. motion               on a path: advance along it; otherwise vspeed += gravity,
+//   4. network              the network is polled once (set_network); each event it gives
+//                           (accepted, opened, data, closed), in its order, to every
+//                           entity's on_network
+//   5. step                 on_step
+//   6. motion               on a path: advance along it; otherwise vspeed += gravity,
 //                           x += hspeed, y += vspeed; then the animation frame advances
-//   6. solids, collisions   an entity overlapping a solid it collides with is set back on
+//   7. solids, collisions   an entity overlapping a solid it collides with is set back on
 //                           the solid's surface; then every collision pair gets on_collision
-//   7. boundary events      outside view, outside scene, path end, animation end
-//   8. removal              destroyed entities are deleted
-//   9. pending scene change the current scene ends and the next is built
+//   8. boundary events      outside view, outside scene, path end, animation end
+//   9. removal              destroyed entities are deleted
+//  10. pending scene change the current scene ends and the next is built
 //
 // Drawing (Engine::draw) is separate so a frontend can step without a canvas; the game calls
 // it right after step_frame. Within a pass entities are visited in creation order; an entity
@@ -35,6 +38,7 @@
 #include "platform/engine/entity.hpp"
 #include "platform/engine/path.hpp"
 #include "platform/engine/rng.hpp"
+#include "platform/net/network.hpp"
 #include "platform/render/canvas.hpp"
 
 namespace orb::engine {
@@ -111,6 +115,8 @@ public:
     void set_scene_start(SceneStart fn) { scene_start_ = std::move(fn); }
     void set_layout_of(LayoutOf fn) { layout_of_ = std::move(fn); }
     void set_key_answer(KeyAnswer fn) { key_answer_ = std::move(fn); }
+    // The network polled in every frame (none: no network events).
+    void set_network(platform::net::Network* network) { network_ = network; }
 
     // --- The frame ---
     void step_frame(std::span<const InputEvent> input);
@@ -215,6 +221,7 @@ private:
     SceneStart scene_start_;
     LayoutOf layout_of_;
     KeyAnswer key_answer_;
+    platform::net::Network* network_ = nullptr;
     bool started_ = false;
     int busy_ = 0;  // inside step_frame, draw or a scene build: no scene may be built now
 

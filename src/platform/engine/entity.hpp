@@ -13,6 +13,7 @@
 
 #include "platform/assets/assets.hpp"
 #include "platform/engine/path.hpp"
+#include "platform/net/network.hpp"
 
 namespace orb {
 struct Ctx;
@@ -115,6 +116,8 @@ public:
     virtual void on_global_press(Ctx&, double /*x*/, double /*y*/) {}
     virtual void on_global_release(Ctx&, double /*x*/, double /*y*/) {}
     virtual void on_key(Ctx&, Key) {}
+    // A network event of this frame (the engine's network step).
+    virtual void on_network(Ctx&, const platform::net::Event&) {}
 
 private:
     friend class Engine;

@@ -58,6 +58,7 @@ public:
     void on_collision(Ctx&, Entity& o) override { log("collide:" + std::string(o.kind())); }
     void on_outside_view(Ctx&) override { log("outside_view"); }
     void on_outside_scene(Ctx&) override { log("outside_scene"); }
+    void on_network(Ctx&, const platform::net::Event& ev) override { log("net" + std::to_string(ev.conn)); }
     void on_path_end(Ctx&) override { log("path_end"); }
     void on_animation_end(Ctx&) override { log("animation_end"); }
     void on_press(Ctx&, double, double) override { log("press"); }
@@ -130,7 +131,29 @@ protected:
     Engine eng;
 };
 
+// A network that gives the same events at every poll, and counts the polls.
+class ScriptedNetwork final : public platform::net::Network {
+public:
+    std::vector<platform::net::Event> events;
+    int polls = 0;
+    platform::net::Id listen(std::uint16_t, int) override { return 0; }
+    std::uint16_t local_port(platform::net::Id) const override { return 0; }
+    platform::net::Id connect(platform::net::Address) override { return 0; }
+    bool send(platform::net::Id, std::span<const std::uint8_t>) override { return false; }
+    void close(platform::net::Id) override {}
+    platform::net::State state(platform::net::Id) const override { return platform::net::State::None; }
+    int open_connections(platform::net::Id) const override { return 0; }
+    std::span<const platform::net::Event> poll() override {
+        g_log.push_back("poll");
+        ++polls;
+        return events;
+    }
+};
+
 TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
+    ScriptedNetwork network;
+    network.events = {{platform::net::Event::Type::Accepted, 7, 1, {}}, {platform::net::Event::Type::Closed, 8, 1, {}}};
+    eng.set_network(&network);
     assets::PathPoint pts[] = {{100, 100}, {101, 100}};
     eng.register_path("short", assets::Path{"short", false, false, pts, 2});
 
@@ -151,10 +174,13 @@ TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
     eng.draw(canvas);
 
     const std::vector<std::string> want = {
-        "p:timer0",      "p:press",          "p:global_press",  "far:global_press", "p:step",
-        "far:step",      "p:collide:wall",   "p:path_end",      "p:animation_end",  "far:outside_view",
+        "p:timer0",      "p:press",          "p:global_press",  "far:global_press",
+        "poll",          "p:net7",           "far:net7",        "p:net8",           "far:net8",
+        "p:step",        "far:step",      "p:collide:wall",   "p:path_end",      "p:animation_end",  "far:outside_view",
         "far:outside_scene", "p:draw",       "far:draw"};
     EXPECT_EQ(g_log, want);
+    EXPECT_EQ(network.polls, 1) << "one poll a frame";
+    eng.set_network(nullptr);
 }
 
 TEST_F(EngineTest, TimerFiresOnceWhenItReachesZero) {
