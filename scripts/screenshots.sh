@@ -221,3 +221,20 @@ INI
   done
 done
 ls "$out" | grep -E '^(service_|Men__signed_in)'
+
+# The LAN test link: a client copy and a server copy linked over this computer, at the same
+# moment (both play at the screen's pace); the fox is mirrored on the server's planet, which
+# takes the client's colour. The port is one of the private range, chosen per run.
+port=$((49152 + RANDOM % 16000))
+mkdir -p "$work/lan-s" "$work/lan-c"
+printf '[Juego]\nIdioma="2"\nTutorial="1"\n' >"$work/lan-s/kova.vrn"
+printf '[Juego]\nIdioma="2"\nTutorial="1"\n[kova]\npersonaje="MQ=="\n' >"$work/lan-c/kova.vrn"
+printf '30 press 240 650\n31 release 240 650\n95 press 240 650\n96 release 240 650\n' >"$work/lan-taps.txt"
+"$build/orbelune" --headless --realtime --scene Servidor --lan-port "$port" --frames 200 \
+  --save-dir "$work/lan-s" --screenshot "$out/lan_server_mirror.png" &
+server=$!
+sleep 0.5
+"$build/orbelune" --headless --realtime --scene Cliente --lan-server 127.0.0.1 --lan-port "$port" \
+  --frames 170 --input "$work/lan-taps.txt" --save-dir "$work/lan-c" --screenshot "$out/lan_client_planet.png"
+wait "$server"
+ls "$out" | grep -E '^lan_'
