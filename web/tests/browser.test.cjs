@@ -1079,7 +1079,7 @@ describe('the frame on a slow phone', () => {
       assert.ok(st.scene === 'r_inicio' && flyers(st.counts) >= 60, `the run stayed crowded: ${st.scene}, ${flyers(st.counts)} in flight`);
       const f = { cpu_slowdown: rate, ...figures(ms), times_ms: ms };
       result.runs.push(f);
-      console.log(`crowded run, processor ${rate}x slower: ${f.frames} frames, step + draw median ${f.median_ms.toFixed(2)} ms, ` +
+      console.log(`crowded run, processor ${rate === 1 ? 'at full speed' : `${rate}x slower`}: ${f.frames} frames, step + draw median ${f.median_ms.toFixed(2)} ms, ` +
                   `p99 ${f.p99_ms.toFixed(2)} ms, worst ${f.worst_ms.toFixed(2)} ms`);
     }
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
