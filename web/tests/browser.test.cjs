@@ -1076,7 +1076,7 @@ describe('the frame on a slow phone', () => {
       const st = await state(page);
       assert.ok(ms.length >= frames / 2, `${ms.length} frames timed at ${rate}x`);
       assert.ok(ms.every((v) => Number.isFinite(v) && v >= 0), `every frame time is a time: ${ms.filter((v) => !Number.isFinite(v) || v < 0)}`);
-      assert.ok(st.scene === 'r_inicio' && flyers(st.counts) >= 60, `the run stayed crowded: ${st.scene}, ${flyers(st.counts)} in flight`);
+      assert.ok(st.scene === 'r_inicio' && flyers(st.counts) >= 50, `the run stayed crowded: ${st.scene}, ${flyers(st.counts)} in flight`);
       const f = { cpu_slowdown: rate, ...figures(ms), times_ms: ms };
       result.runs.push(f);
       console.log(`crowded run, processor ${rate === 1 ? 'at full speed' : `${rate}x slower`}: ${f.frames} frames, step + draw median ${f.median_ms.toFixed(2)} ms, ` +

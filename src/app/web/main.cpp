@@ -384,7 +384,7 @@ EMSCRIPTEN_KEEPALIVE const char* orb_recording() {
     return g_app->scratch.c_str();
 }
 
-// How many frames were timed so far; orb_frame_times(i) is the time of the i-th (from 0), in
+// How many frames were timed so far; orb_frame_time(i) is the time of the i-th (from 0), in
 // milliseconds, while it is among the last kFrameTimes (NaN once it has left the ring).
 EMSCRIPTEN_KEEPALIVE double orb_frames_timed() { return g_app ? static_cast<double>(g_app->times.count) : 0; }
 
