@@ -63,9 +63,12 @@ if [ -z "$assetc" ] || [ -z "$icons" ]; then
   icons=$tools/orbelune_icons
 fi
 
+# Optimised for speed (-O3), not size: a frame takes about a fifth less time than at -Os, for
+# some 75 KB more to download (12 KB gzipped), well inside the page's limits. No WebAssembly
+# SIMD (-msimd128): browsers older than Safari 16.4 or Chrome 91 could not load the game at all.
 echo "== Web build in $out"
 mkdir -p "$out" && : >"$out/web.sh.log"
-quietly "$out/web.sh.log" emcmake cmake -S "$src" -B "$out" -DCMAKE_BUILD_TYPE=MinSizeRel \
+quietly "$out/web.sh.log" emcmake cmake -S "$src" -B "$out" -DCMAKE_BUILD_TYPE=Release \
   -DORB_ASSETC="$assetc" -DORB_WEB_ICON_TOOL="$icons" -DORB_WEB_RELEASE="$release"
 quietly "$out/web.sh.log" cmake --build "$out" -j"$jobs"
 

@@ -1072,3 +1072,71 @@ describe('updates', () => {
     }
   });
 });
+
+// --- The game's own frame on a slow phone: a measurement, logged, never a pass or fail ---
+// The cheapest phones run our WebAssembly several times slower than a desktop does. Chromium
+// slows its own processor down for the page (the DevTools CPU throttle), and the page times
+// each game frame (step and draw) itself; the figures are printed and written to
+// ORB_SCRATCH/frame-times.json. The run is the busy-frame benchmark's crowd at level 50.
+describe('the frame on a slow phone', () => {
+  // Experience of level 50, a thousand omniblocks, some pixels: the benchmark's save.
+  const level50 = () => localStorage.setItem('kova.vrn',
+    '[exp]\ntot="NDU0NDIwMTU="\ntom=1\n[pixeles]\nomni="MTAwMA=="\nazul="NTA="\n');
+  // Served cross-origin isolated, the page's clock reads to a few microseconds instead of
+  // Chromium's coarse tenth of a millisecond.
+  const isolated = (page) => page.route('**/*', async (route) => {
+    const r = await route.fetch();
+    const headers = { ...r.headers(), 'cross-origin-opener-policy': 'same-origin', 'cross-origin-embedder-policy': 'require-corp' };
+    delete headers['content-encoding'];
+    delete headers['content-length'];
+    await route.fulfill({ response: r, headers });
+  });
+  const flyers = (counts) => Object.entries(counts)
+    .filter(([k]) => /^(a_esquivar|a_glitch|margarita|cohete)/.test(k))
+    .reduce((n, [, c]) => n + c, 0);
+  const figures = (ms) => {
+    const s = [...ms].sort((a, b) => a - b);
+    const at = (q) => s[Math.min(s.length - 1, Math.ceil(q * s.length) - 1)];
+    const mean = s.reduce((a, b) => a + b, 0) / s.length;
+    return { frames: s.length, median_ms: at(0.5), p99_ms: at(0.99), worst_ms: s[s.length - 1], mean_ms: mean };
+  };
+
+  it('times step + draw of a crowded run at level 50, unthrottled and with the processor 6x slower', async () => {
+    const { context, page } = await open('?seed=7&scene=r_inicio&crowd=1', { init: level50, route: isolated });
+    await page.waitForFunction(() => orb.frame() >= 30);
+    const cdp = await context.newCDPSession(page);
+    const t = await touch(page);
+    const finger = await pageAt(page, 240, 640);
+    const result = {
+      page: 'seed 7, r_inicio at level 50, kept crowded (?crowd=1)',
+      isolated: await page.evaluate(() => crossOriginIsolated),
+      browser: browser.version(),
+      runs: [],
+    };
+    for (const { rate, frames } of [{ rate: 1, frames: 600 }, { rate: 6, frames: 900 }]) {
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+      await sleep(1000);  // the throttle settles in, and the crowd with it
+      const since = await page.evaluate(() => orb.framesTimed());
+      const until = Date.now() + 60000;
+      // Played as a player would: a tap (a jump) now and then.
+      while ((await page.evaluate(() => orb.framesTimed())) - since < frames && Date.now() < until) {
+        await t.start([finger]); await t.end([]);
+        await sleep(400);
+      }
+      const ms = (await page.evaluate((s) => orb.frameTimes(s), since)).slice(0, frames);
+      const st = await state(page);
+      assert.ok(ms.length >= frames / 2, `${ms.length} frames timed at ${rate}x`);
+      assert.ok(ms.every((v) => Number.isFinite(v) && v >= 0), `every frame time is a time: ${ms.filter((v) => !Number.isFinite(v) || v < 0)}`);
+      assert.ok(st.scene === 'r_inicio' && flyers(st.counts) >= 50, `the run stayed crowded: ${st.scene}, ${flyers(st.counts)} in flight`);
+      const f = { cpu_slowdown: rate, ...figures(ms), times_ms: ms };
+      result.runs.push(f);
+      console.log(`crowded run, processor ${rate === 1 ? 'at full speed' : `${rate}x slower`}: ${f.frames} frames, step + draw median ${f.median_ms.toFixed(2)} ms, ` +
+                  `p99 ${f.p99_ms.toFixed(2)} ms, worst ${f.worst_ms.toFixed(2)} ms`);
+    }
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    const out = path.join(env('ORB_SCRATCH'), 'frame-times.json');
+    fs.writeFileSync(out, JSON.stringify(result, null, 1) + '\n');
+    console.log(`frame times written to ${out}${result.isolated ? '' : ' (page clock coarse: not cross-origin isolated)'}`);
+    await done(context, page);
+  });
+});

@@ -3,25 +3,29 @@
 # Chromium with a phone's viewport and touch screen (web/tests/browser.test.cjs).
 #
 #   web/tests/run.sh [--work DIR] [--orbelune PATH] [--assetc PATH] [--icons PATH] [--shots DIR]
+#                    [--only PATTERN]
 #
 # --orbelune is the native game the pictures are compared with and --assetc/--icons the
 # native build tools; without them a native build is made in WORK/native. Chromium and the
 # npm package playwright-core are installed when missing (never a browser download of
 # Playwright's own). Where no browser can be installed the tests are skipped: the script says
 # SKIPPED and exits with 77, which CTest counts as skipped. --shots DIR keeps the pictures
-# the tests take of the page (loading, a failed start, paused, ...) in DIR.
+# the tests take of the page (loading, a failed start, paused, ...) in DIR. --only PATTERN runs
+# only the tests whose names match it (a regular expression), e.g. --only 'crowded run' for
+# the frame times on a slowed-down processor (written to WORK/frame-times.json).
 #
 # The update test needs two releases: the page is built a first time with another release
 # name (only the stamp differs, so this costs a relink) and kept aside, then as usual.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
 work=$src/build-web-test
-orbelune="" assetc="" icons="" shots=""
+orbelune="" assetc="" icons="" shots="" only=""
 while [ $# -gt 0 ]; do
   [ $# -ge 2 ] || { echo "run.sh: $1 needs a value" >&2; exit 2; }
   case "$1" in
     --work) work=$2 ;; --orbelune) orbelune=$2 ;; --assetc) assetc=$2 ;; --icons) icons=$2 ;;
     --shots) shots=$(mkdir -p "$2" && cd "$2" && pwd) ;;
+    --only) only=$2 ;;
     *) echo "run.sh: unknown option '$1'" >&2; exit 2 ;;
   esac
   shift 2
@@ -87,4 +91,4 @@ echo "== Browser tests in $chromium"
 cd "$src/web/tests"
 ORB_WEB_ROOT=$work/web-build/web ORB_WEB_ROOT_NEXT=$work/release-2 ORB_SHOTS=$shots ORB_HEADLESS=$orbelune ORB_CHROMIUM=$chromium \
 ORB_PLAYWRIGHT=$node_dir/node_modules/playwright-core ORB_SCRATCH=$work \
-  node --test --test-reporter=spec browser.test.cjs
+  node --test --test-reporter=spec ${only:+--test-name-pattern="$only"} browser.test.cjs

@@ -412,6 +412,14 @@ var OrbGlue = (function () {
             save: function () { return UTF8ToString(_orb_save()); },
             stillView: function () { return _orb_still_view() === 1; },
             zoom: function () { return zoom; },
+            // The game's own time (step and draw) of each frame timed from the `since`-th on,
+            // in milliseconds; only the last 4096 are kept (the ring in main.cpp).
+            framesTimed: function () { return _orb_frames_timed(); },
+            frameTimes: function (since) {
+                var out = [], n = _orb_frames_timed();
+                for (var i = Math.max(since || 0, n - 4096); i < n; ++i) out.push(_orb_frame_time(i));
+                return out;
+            },
         };
     }
 

@@ -23,13 +23,21 @@
 //   ?record=1   record the session in the headless runner's input format
 //               (app/session_record.hpp); the page then shows a control that downloads it.
 //               A recorded session seeds like the headless runner, so it replays exactly.
+//   ?crowd=1    keep a run as crowded as the busy-frame benchmark (app/web/crowded_run.hpp),
+//               for timing the heaviest frame in the browser
+//
+// Each frame's own time (stepping and drawing, without the page's work around it) is kept
+// for the last kFrameTimes frames, which the page's test hooks read: the browser tests time
+// the game under a slowed-down processor with it.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +46,7 @@
 #include "app/frame_clock.hpp"
 #include "app/games_overlay.hpp"
 #include "app/session_record.hpp"
+#include "app/web/crowded_run.hpp"
 #include "app/web/local_storage.hpp"
 #include "platform/net/network.hpp"
 #include "game/game.hpp"
@@ -123,6 +132,7 @@ struct Options {
     std::string scene = "start";
     bool record = false;
     orb::app::GamesServiceChoice games_service = orb::app::GamesServiceChoice::Local;
+    bool crowd = false;
 };
 
 // The local games service's records: a local-storage key of their own, beside the save's.
@@ -148,6 +158,7 @@ Options read_options() {
             std::fprintf(stderr, "orbelune: ?games-service=%s is not a games service (none or local); using local\n",
                          service->c_str());
     }
+    o.crowd = query_number("crowd").value_or(0) != 0;
     if (const auto scene = query("scene")) {
         if (orb::is_scene(*scene))
             o.scene = *scene;
@@ -162,12 +173,22 @@ struct InputCounts {
     int press = 0, move = 0, release = 0, key = 0;
 };
 
+// The time of each of the last kFrameTimes game frames, in milliseconds, in a ring (the
+// page's script reads no further back than this either).
+constexpr std::size_t kFrameTimes = 4096;
+struct FrameTimes {
+    std::array<double, kFrameTimes> ms{};
+    std::uint64_t count = 0;  // frames timed since the start
+    void add(double t) { ms[count++ % kFrameTimes] = t; }
+};
+
 struct App {
     explicit App(const Options& o)
         : storage("kova.vrn"), device(o.seed.has_value() || o.record),
           games(orb::app::make_games(o.games_service, std::make_unique<orb::web::LocalStorage>(kServiceKey),
                                      local_wall_seconds)),
           stop_at(o.frames) {
+        if (o.crowd) crowd.emplace();
         orb::GameConfig cfg;
         cfg.seed = o.seed.value_or(random64());
         cfg.start_scene = o.scene;
@@ -192,6 +213,8 @@ struct App {
     std::optional<std::uint64_t> stop_at;
     std::optional<orb::app::SessionRecorder> recorder;
     std::string recording;  // the session so far, without its closing line
+    std::optional<orb::web::CrowdedRun> crowd;
+    FrameTimes times;
 
     std::vector<InputEvent> input;  // delivered at the start of the next frame
     InputCounts delivered;
@@ -218,7 +241,11 @@ struct App {
             recorder->add(overlay->frames() + 1, input);
             recording += recorder->take();
         }
-        if (overlay->frame(input, canvas)) deliver();
+        if (crowd) crowd->fill(*game);
+        const double start = emscripten_get_now();
+        const bool stepped = overlay->frame(input, canvas);
+        times.add(emscripten_get_now() - start);
+        if (stepped) deliver();
         input.clear();
         if (audio_on && mixer->active_voices() > 0) mixer->mix(pcm, orb::audio::kSamplesPerFrame);
         if (game->quit_requested()) quit = true;
@@ -404,6 +431,18 @@ EMSCRIPTEN_KEEPALIVE const char* orb_recording() {
     if (!g_app || !g_app->recorder) return "";
     g_app->scratch = g_app->recording + g_app->recorder->closing(g_app->overlay->frames());
     return g_app->scratch.c_str();
+}
+
+// How many frames were timed so far; orb_frame_time(i) is the time of the i-th (from 0), in
+// milliseconds, while it is among the last kFrameTimes (NaN once it has left the ring).
+EMSCRIPTEN_KEEPALIVE double orb_frames_timed() { return g_app ? static_cast<double>(g_app->times.count) : 0; }
+
+EMSCRIPTEN_KEEPALIVE double orb_frame_time(double i) {
+    if (!g_app || i < 0) return std::numeric_limits<double>::quiet_NaN();
+    const auto n = static_cast<std::uint64_t>(i);
+    const FrameTimes& t = g_app->times;
+    if (n >= t.count || t.count - n > kFrameTimes) return std::numeric_limits<double>::quiet_NaN();
+    return t.ms[n % kFrameTimes];
 }
 
 // kind: 0 presses, 1 moves, 2 releases, 3 keys delivered to the game so far.
