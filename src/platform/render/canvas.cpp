@@ -57,13 +57,9 @@ struct BlendTable {
             src_ga[i] = ((ink.color >> 8) & kLaneMask) * ink.weight + kLaneHalf;
         }
     }
+    // No tests: at weight 0 the sum gives the destination back bit for bit and at 256 the
+    // colour, so one branch-free formula serves every pixel (edges no longer mispredict).
     void put(std::uint32_t& d, unsigned i) const {
-        const std::uint32_t w = weight[i];
-        if (w == 0) return;
-        if (w >= kOpaque) {
-            d = color[i];
-            return;
-        }
         const std::uint32_t x = d, n = inv[i];
         d = (((x & kLaneMask) * n + src_rb[i]) >> 8 & kLaneMask) |
             ((((x >> 8) & kLaneMask) * n + src_ga[i]) & ~kLaneMask);
@@ -255,11 +251,37 @@ struct Canvas::Prepared {
 
 namespace {
 
+// floor(b / d) of a quantity b that grows by a fixed amount per row, kept as quotient and
+// remainder so that each row costs an add and a carry instead of a division.
+struct FloorStep {
+    long long quot = 0, rem = 0, d = 1, dq = 0, dr = 0;
+    FloorStep() = default;
+    FloorStep(long long b, long long div, long long per_row) : d(div) {
+        split(b, quot, rem);
+        split(per_row, dq, dr);
+    }
+    void split(long long b, long long& q, long long& r) const {
+        q = b / d;
+        r = b % d;
+        if (r < 0) --q, r += d;
+    }
+    void next() {
+        quot += dq;
+        rem += dr;
+        if (rem >= d) rem -= d, ++quot;
+    }
+};
+
 // Walks the rows r0 <= r < r1 of the box about the origin; for each row with pixels inside
 // the art, calls row(r, p0, p1, u, v, step_u, step_v): the run [p0, p1) and the art
 // coordinates of its first pixel, in 32.32 fixed point.
+//
+// A pixel is inside when 0 <= u < width and 0 <= v < height (in fixed point); each of the
+// four is b(r) + q * t >= 0 with b affine in the row, so it bounds q by a floor that is
+// stepped from row to row exactly, without a division or a search per row.
 template <class Row>
 void walk_turned(const ArtFrame& a, const TurnKey& k, long long r0, long long r1, Row&& row) {
+    if (r0 >= r1) return;
     const double du = k.c / k.sx, dv = k.s / k.sy;   // per pixel along a row
     const double ru = -k.s / k.sx, rv = k.c / k.sy;  // per row
     const long long step_u = std::llround(du * kOne), step_v = std::llround(dv * kOne);
@@ -269,38 +291,49 @@ void walk_turned(const ArtFrame& a, const TurnKey& k, long long r0, long long r1
     const long long v00 = std::llround(((0.5 * k.s + 0.5 * k.c) / k.sy + a.origin_y) * kOne);
     const long long wmax = static_cast<long long>(a.width) << 32;
     const long long hmax = static_cast<long long>(a.height) << 32;
-    const auto w = static_cast<unsigned long long>(a.width);
-    const auto h = static_cast<unsigned long long>(a.height);
-    auto inside = [&](long long u, long long v) {
-        return static_cast<unsigned long long>(u >> 32) < w &&
-               static_cast<unsigned long long>(v >> 32) < h;
-    };
-    const double inv_su = step_u != 0 ? 1.0 / static_cast<double>(step_u) : 0;
-    const double inv_sv = step_v != 0 ? 1.0 / static_cast<double>(step_v) : 0;
-    // Narrows [lo, hi] to the q where 0 <= start + q * step < size; an estimate in doubles
-    // that the exact trim below corrects, so it only has to err outwards.
-    auto narrow = [](long long start, long long step, double inv, long long size, double& lo,
-                     double& hi) {
-        if (step == 0) return start >= 0 && start < size;
-        double t0 = static_cast<double>(-start) * inv;
-        double t1 = static_cast<double>(size - start) * inv;
-        if (t0 > t1) std::swap(t0, t1);
-        lo = std::max(lo, t0);
-        hi = std::min(hi, t1);
-        return lo <= hi;
-    };
 
+    // The four bounds: b0 + r * per_row + q * t >= 0.
+    struct Bound {
+        long long b, per_row, t;
+    };
+    const long long ua0 = u00 + r0 * row_u, va0 = v00 + r0 * row_v;
+    const Bound bounds[4] = {{ua0, row_u, step_u},
+                             {wmax - 1 - ua0, -row_u, -step_u},
+                             {va0, row_v, step_v},
+                             {hmax - 1 - va0, -row_v, -step_v}};
+    // t > 0: q >= -floor(b / t); t < 0: q <= floor(b / -t); t == 0: the row is in or out whole.
+    FloorStep lower[4], upper[4];
+    long long flat_b[4], flat_step[4];
+    int n_lower = 0, n_upper = 0, n_flat = 0;
+    for (const Bound& b : bounds) {
+        if (b.t > 0) {
+            lower[n_lower++] = FloorStep(b.b, b.t, b.per_row);
+        } else if (b.t < 0) {
+            upper[n_upper++] = FloorStep(b.b, -b.t, b.per_row);
+        } else {
+            flat_b[n_flat] = b.b;
+            flat_step[n_flat++] = b.per_row;
+        }
+    }
     for (long long r = r0; r < r1; ++r) {
-        const long long ua = u00 + r * row_u, va = v00 + r * row_v;  // at q = 0
-        double lo = static_cast<double>(k.q0), hi = static_cast<double>(k.q1);
-        if (!narrow(ua, step_u, inv_su, wmax, lo, hi) || !narrow(va, step_v, inv_sv, hmax, lo, hi))
-            continue;
-        long long p0 = std::max(k.q0, static_cast<long long>(std::floor(lo)) - 1);
-        long long p1 = std::min(k.q1, static_cast<long long>(std::ceil(hi)) + 1);
-        // The pixels inside the art form one run, the coordinates being linear in q.
-        while (p0 < p1 && !inside(ua + p0 * step_u, va + p0 * step_v)) ++p0;
-        while (p1 > p0 && !inside(ua + (p1 - 1) * step_u, va + (p1 - 1) * step_v)) --p1;
-        if (p0 < p1) row(r, p0, p1, ua + p0 * step_u, va + p0 * step_v, step_u, step_v);
+        long long p0 = k.q0, p1 = k.q1;
+        for (int i = 0; i < n_lower; ++i) {
+            p0 = std::max(p0, -lower[i].quot);
+            lower[i].next();
+        }
+        for (int i = 0; i < n_upper; ++i) {
+            p1 = std::min(p1, upper[i].quot + 1);
+            upper[i].next();
+        }
+        bool in = true;
+        for (int i = 0; i < n_flat; ++i) {
+            in = in && flat_b[i] >= 0;
+            flat_b[i] += flat_step[i];
+        }
+        if (in && p0 < p1) {
+            const long long ua = u00 + r * row_u, va = v00 + r * row_v;  // at q = 0
+            row(r, p0, p1, ua + p0 * step_u, va + p0 * step_v, step_u, step_v);
+        }
     }
 }
 
@@ -394,7 +427,8 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
                         for (long long q = 0; q < n; ++q, u += su, v += sv) {
                             const std::uint32_t color = solid[pix[static_cast<std::size_t>(v >> 32) * aw +
                                                                   static_cast<std::size_t>(u >> 32)]];
-                            if (color) line[q] = color;
+                            // A select, not a branch: the art's edges would mispredict.
+                            line[q] = color != 0 ? color : line[q];
                         }
                         return;
                     }
