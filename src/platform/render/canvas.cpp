@@ -84,13 +84,19 @@ void fill_span(std::uint32_t* p, int n, const Ink& ink) {
         return;
     }
     // The source half of the blend is the same for the whole span.
-    const std::uint32_t inv = kOpaque - ink.weight;
-    const std::uint32_t src_rb = (ink.color & kLaneMask) * ink.weight + kLaneHalf;
-    const std::uint32_t src_ga = ((ink.color >> 8) & kLaneMask) * ink.weight + kLaneHalf;
-    for (int i = 0; i < n; ++i) {
-        const std::uint32_t d = p[i];
-        p[i] = (((d & kLaneMask) * inv + src_rb) >> 8 & kLaneMask) |
-               ((((d >> 8) & kLaneMask) * inv + src_ga) & ~kLaneMask);
+    // Channel by channel in 16 bits, d * inv + c * w + 128 < 65536: the same sums as the two
+    // channels per 32-bit multiply elsewhere, in a form that vectorises to 16-bit multiplies.
+    const auto inv = static_cast<std::uint16_t>(kOpaque - ink.weight);
+    std::uint16_t src[4];
+    for (int ch = 0; ch < 4; ++ch)
+        src[ch] = static_cast<std::uint16_t>(((ink.color >> (8 * ch)) & 0xFFu) * ink.weight + 0x80u);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(p);
+    const std::size_t total = static_cast<std::size_t>(n) * 4;
+    for (std::size_t i = 0; i < total; i += 4) {
+        for (std::size_t ch = 0; ch < 4; ++ch) {
+            const auto sum = static_cast<std::uint16_t>(bytes[i + ch] * inv + src[ch]);
+            bytes[i + ch] = static_cast<std::uint8_t>(sum >> 8);
+        }
     }
 }
 
@@ -427,8 +433,11 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
                         for (long long q = 0; q < n; ++q, u += su, v += sv) {
                             const std::uint32_t color = solid[pix[static_cast<std::size_t>(v >> 32) * aw +
                                                                   static_cast<std::size_t>(u >> 32)]];
-                            // A select, not a branch: the art's edges would mispredict.
-                            line[q] = color != 0 ? color : line[q];
+                            // Real colours carry alpha 255, so the top bit tells ink from
+                            // none: a mask, not a branch, which the art's edges would mispredict.
+                            const std::uint32_t keep =
+                                ~static_cast<std::uint32_t>(static_cast<std::int32_t>(color) >> 31);
+                            line[q] = color | (line[q] & keep);
                         }
                         return;
                     }
