@@ -57,9 +57,13 @@ struct BlendTable {
             src_ga[i] = ((ink.color >> 8) & kLaneMask) * ink.weight + kLaneHalf;
         }
     }
-    // No tests: at weight 0 the sum gives the destination back bit for bit and at 256 the
-    // colour, so one branch-free formula serves every pixel (edges no longer mispredict).
     void put(std::uint32_t& d, unsigned i) const {
+        const std::uint32_t w = weight[i];
+        if (w == 0) return;
+        if (w >= kOpaque) {
+            d = color[i];
+            return;
+        }
         const std::uint32_t x = d, n = inv[i];
         d = (((x & kLaneMask) * n + src_rb[i]) >> 8 & kLaneMask) |
             ((((x >> 8) & kLaneMask) * n + src_ga[i]) & ~kLaneMask);
@@ -84,19 +88,13 @@ void fill_span(std::uint32_t* p, int n, const Ink& ink) {
         return;
     }
     // The source half of the blend is the same for the whole span.
-    // Channel by channel in 16 bits, d * inv + c * w + 128 < 65536: the same sums as the two
-    // channels per 32-bit multiply elsewhere, in a form that vectorises to 16-bit multiplies.
-    const auto inv = static_cast<std::uint16_t>(kOpaque - ink.weight);
-    std::uint16_t src[4];
-    for (int ch = 0; ch < 4; ++ch)
-        src[ch] = static_cast<std::uint16_t>(((ink.color >> (8 * ch)) & 0xFFu) * ink.weight + 0x80u);
-    auto* bytes = reinterpret_cast<std::uint8_t*>(p);
-    const std::size_t total = static_cast<std::size_t>(n) * 4;
-    for (std::size_t i = 0; i < total; i += 4) {
-        for (std::size_t ch = 0; ch < 4; ++ch) {
-            const auto sum = static_cast<std::uint16_t>(bytes[i + ch] * inv + src[ch]);
-            bytes[i + ch] = static_cast<std::uint8_t>(sum >> 8);
-        }
+    const std::uint32_t inv = kOpaque - ink.weight;
+    const std::uint32_t src_rb = (ink.color & kLaneMask) * ink.weight + kLaneHalf;
+    const std::uint32_t src_ga = ((ink.color >> 8) & kLaneMask) * ink.weight + kLaneHalf;
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t d = p[i];
+        p[i] = (((d & kLaneMask) * inv + src_rb) >> 8 & kLaneMask) |
+               ((((d >> 8) & kLaneMask) * inv + src_ga) & ~kLaneMask);
     }
 }
 
@@ -257,37 +255,11 @@ struct Canvas::Prepared {
 
 namespace {
 
-// floor(b / d) of a quantity b that grows by a fixed amount per row, kept as quotient and
-// remainder so that each row costs an add and a carry instead of a division.
-struct FloorStep {
-    long long quot = 0, rem = 0, d = 1, dq = 0, dr = 0;
-    FloorStep() = default;
-    FloorStep(long long b, long long div, long long per_row) : d(div) {
-        split(b, quot, rem);
-        split(per_row, dq, dr);
-    }
-    void split(long long b, long long& q, long long& r) const {
-        q = b / d;
-        r = b % d;
-        if (r < 0) --q, r += d;
-    }
-    void next() {
-        quot += dq;
-        rem += dr;
-        if (rem >= d) rem -= d, ++quot;
-    }
-};
-
 // Walks the rows r0 <= r < r1 of the box about the origin; for each row with pixels inside
 // the art, calls row(r, p0, p1, u, v, step_u, step_v): the run [p0, p1) and the art
 // coordinates of its first pixel, in 32.32 fixed point.
-//
-// A pixel is inside when 0 <= u < width and 0 <= v < height (in fixed point); each of the
-// four is b(r) + q * t >= 0 with b affine in the row, so it bounds q by a floor that is
-// stepped from row to row exactly, without a division or a search per row.
 template <class Row>
 void walk_turned(const ArtFrame& a, const TurnKey& k, long long r0, long long r1, Row&& row) {
-    if (r0 >= r1) return;
     const double du = k.c / k.sx, dv = k.s / k.sy;   // per pixel along a row
     const double ru = -k.s / k.sx, rv = k.c / k.sy;  // per row
     const long long step_u = std::llround(du * kOne), step_v = std::llround(dv * kOne);
@@ -297,49 +269,38 @@ void walk_turned(const ArtFrame& a, const TurnKey& k, long long r0, long long r1
     const long long v00 = std::llround(((0.5 * k.s + 0.5 * k.c) / k.sy + a.origin_y) * kOne);
     const long long wmax = static_cast<long long>(a.width) << 32;
     const long long hmax = static_cast<long long>(a.height) << 32;
-
-    // The four bounds: b0 + r * per_row + q * t >= 0.
-    struct Bound {
-        long long b, per_row, t;
+    const auto w = static_cast<unsigned long long>(a.width);
+    const auto h = static_cast<unsigned long long>(a.height);
+    auto inside = [&](long long u, long long v) {
+        return static_cast<unsigned long long>(u >> 32) < w &&
+               static_cast<unsigned long long>(v >> 32) < h;
     };
-    const long long ua0 = u00 + r0 * row_u, va0 = v00 + r0 * row_v;
-    const Bound bounds[4] = {{ua0, row_u, step_u},
-                             {wmax - 1 - ua0, -row_u, -step_u},
-                             {va0, row_v, step_v},
-                             {hmax - 1 - va0, -row_v, -step_v}};
-    // t > 0: q >= -floor(b / t); t < 0: q <= floor(b / -t); t == 0: the row is in or out whole.
-    FloorStep lower[4], upper[4];
-    long long flat_b[4], flat_step[4];
-    int n_lower = 0, n_upper = 0, n_flat = 0;
-    for (const Bound& b : bounds) {
-        if (b.t > 0) {
-            lower[n_lower++] = FloorStep(b.b, b.t, b.per_row);
-        } else if (b.t < 0) {
-            upper[n_upper++] = FloorStep(b.b, -b.t, b.per_row);
-        } else {
-            flat_b[n_flat] = b.b;
-            flat_step[n_flat++] = b.per_row;
-        }
-    }
+    const double inv_su = step_u != 0 ? 1.0 / static_cast<double>(step_u) : 0;
+    const double inv_sv = step_v != 0 ? 1.0 / static_cast<double>(step_v) : 0;
+    // Narrows [lo, hi] to the q where 0 <= start + q * step < size; an estimate in doubles
+    // that the exact trim below corrects, so it only has to err outwards.
+    auto narrow = [](long long start, long long step, double inv, long long size, double& lo,
+                     double& hi) {
+        if (step == 0) return start >= 0 && start < size;
+        double t0 = static_cast<double>(-start) * inv;
+        double t1 = static_cast<double>(size - start) * inv;
+        if (t0 > t1) std::swap(t0, t1);
+        lo = std::max(lo, t0);
+        hi = std::min(hi, t1);
+        return lo <= hi;
+    };
+
     for (long long r = r0; r < r1; ++r) {
-        long long p0 = k.q0, p1 = k.q1;
-        for (int i = 0; i < n_lower; ++i) {
-            p0 = std::max(p0, -lower[i].quot);
-            lower[i].next();
-        }
-        for (int i = 0; i < n_upper; ++i) {
-            p1 = std::min(p1, upper[i].quot + 1);
-            upper[i].next();
-        }
-        bool in = true;
-        for (int i = 0; i < n_flat; ++i) {
-            in = in && flat_b[i] >= 0;
-            flat_b[i] += flat_step[i];
-        }
-        if (in && p0 < p1) {
-            const long long ua = u00 + r * row_u, va = v00 + r * row_v;  // at q = 0
-            row(r, p0, p1, ua + p0 * step_u, va + p0 * step_v, step_u, step_v);
-        }
+        const long long ua = u00 + r * row_u, va = v00 + r * row_v;  // at q = 0
+        double lo = static_cast<double>(k.q0), hi = static_cast<double>(k.q1);
+        if (!narrow(ua, step_u, inv_su, wmax, lo, hi) || !narrow(va, step_v, inv_sv, hmax, lo, hi))
+            continue;
+        long long p0 = std::max(k.q0, static_cast<long long>(std::floor(lo)) - 1);
+        long long p1 = std::min(k.q1, static_cast<long long>(std::ceil(hi)) + 1);
+        // The pixels inside the art form one run, the coordinates being linear in q.
+        while (p0 < p1 && !inside(ua + p0 * step_u, va + p0 * step_v)) ++p0;
+        while (p1 > p0 && !inside(ua + (p1 - 1) * step_u, va + (p1 - 1) * step_v)) --p1;
+        if (p0 < p1) row(r, p0, p1, ua + p0 * step_u, va + p0 * step_v, step_u, step_v);
     }
 }
 
@@ -433,11 +394,7 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
                         for (long long q = 0; q < n; ++q, u += su, v += sv) {
                             const std::uint32_t color = solid[pix[static_cast<std::size_t>(v >> 32) * aw +
                                                                   static_cast<std::size_t>(u >> 32)]];
-                            // Real colours carry alpha 255, so the top bit tells ink from
-                            // none: a mask, not a branch, which the art's edges would mispredict.
-                            const std::uint32_t keep =
-                                ~static_cast<std::uint32_t>(static_cast<std::int32_t>(color) >> 31);
-                            line[q] = color | (line[q] & keep);
+                            if (color) line[q] = color;
                         }
                         return;
                     }
@@ -814,13 +771,17 @@ void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const S
     }
     Prepared p;
     if (!prepare(sprite, p)) return one_by_one();
-    if (p.axis || !p.art.solid) return one_by_one();
+    if (!p.art.solid) return one_by_one();
     long long dx[4], dy[4];
     for (std::size_t i = 0; i < 4; ++i) {
         dx[i] = round_px(silhouettes[i].x) - p.ox;
         dy[i] = round_px(silhouettes[i].y) - p.oy;
         // Far apart they are no outline, and the stamp's reach below would not cover them.
         if (std::abs(dx[i]) > kW || std::abs(dy[i]) > kH) return one_by_one();
+    }
+    if (p.axis) {
+        if (!draw_outlined_axis(p, dx, dy, pack(sil.r, sil.g, sil.b, 255))) one_by_one();
+        return;
     }
     // Sampled now whatever the canvas shows of the sprite itself: a silhouette may show
     // where the sprite does not.
@@ -901,6 +862,59 @@ void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const S
             for (long long q = q0; q < q1; ++q) line[q] = solid[at[q - k.q0]];
         }
     }
+}
+
+bool Canvas::draw_outlined_axis(const Prepared& p, const long long (&dx)[4], const long long (&dy)[4],
+                                std::uint32_t white) {
+    // Unturned whole-pixel blocks: silhouettes one block off land on the sprite's own block
+    // grid, so the five draws are one picture at art size, a block wider each side, with the
+    // silhouettes' colour as one more ink: the sprite's ink where it has ink, the colour
+    // where a silhouette has, the canvas left alone elsewhere.
+    const ArtFrame& a = p.art;
+    const int bw = static_cast<int>(std::fabs(p.sx)), bh = static_cast<int>(std::fabs(p.sy));
+    const bool mx = p.sx < 0, my = p.sy < 0;
+    if (a.ink_count >= 256) return false;  // no index left for the silhouettes' colour
+    int ox[4], oy[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (dx[i] % bw != 0 || dy[i] % bh != 0) return false;
+        const long long kx = dx[i] / bw, ky = dy[i] / bh;
+        if (kx < -1 || kx > 1 || ky < -1 || ky > 1) return false;
+        ox[i] = static_cast<int>(kx);
+        oy[i] = static_cast<int>(ky);
+    }
+    const int w = a.width + 2, h = a.height + 2;
+    outline_art_.assign(static_cast<std::size_t>(w) * h, 0);
+    // The sprite's art as its blocks fall on the canvas (mirrors applied), one cell of
+    // margin all round.
+    auto ink_at = [&](int k, int j) -> unsigned {  // block (k, j) of the sprite, or 0
+        if (k < 0 || j < 0 || k >= a.width || j >= a.height) return 0;
+        const unsigned idx = a.pixels[static_cast<std::size_t>(my ? a.height - 1 - j : j) * a.width +
+                                      static_cast<std::size_t>(mx ? a.width - 1 - k : k)];
+        return idx < a.ink_count && a.inks[idx].weight != 0 ? idx : 0;
+    };
+    const auto white_idx = static_cast<std::uint8_t>(a.ink_count);
+    for (int j = 0; j < h; ++j) {
+        for (int k = 0; k < w; ++k) {
+            std::uint8_t out = static_cast<std::uint8_t>(ink_at(k - 1, j - 1));
+            for (std::size_t i = 0; i < 4 && out == 0; ++i)
+                if (ink_at(k - 1 - ox[i], j - 1 - oy[i]) != 0) out = white_idx;
+            outline_art_[static_cast<std::size_t>(j) * w + k] = out;
+        }
+    }
+    Ink inks[256];
+    std::copy(a.inks, a.inks + a.ink_count, inks);
+    inks[a.ink_count] = Ink{white, kOpaque};
+    ArtFrame art = a;
+    art.pixels = outline_art_.data();
+    art.width = w;
+    art.height = h;
+    // Where the unmirrored picture's left and top edges land: one block out from the sprite's.
+    art.origin_x = (mx ? a.width - a.origin_x : a.origin_x) + 1;
+    art.origin_y = (my ? a.height - a.origin_y : a.origin_y) + 1;
+    art.inks = inks;
+    art.ink_count = a.ink_count + 1;
+    draw_axis(px_.data(), art, p.ox, p.oy, bw, bh, false, false);
+    return true;
 }
 
 Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, double sx,
