@@ -170,11 +170,15 @@ void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy,
 
     const int k0 = static_cast<int>((cx0 - left) / bw);
     const int k1 = static_cast<int>((cx1 - 1 - left) / bw);
-    for (long long py = cy0; py < cy1; ++py) {
-        const int kr = static_cast<int>((py - top) / bh);
+    // An art row's spans are found once and laid down on each canvas row of its block.
+    const int kr0 = static_cast<int>((cy0 - top) / bh);
+    const int kr1 = static_cast<int>((cy1 - 1 - top) / bh);
+    for (int kr = kr0; kr <= kr1; ++kr) {
+        const long long py0 = std::max(top + static_cast<long long>(kr) * bh, cy0);
+        const long long py1 = std::min(top + static_cast<long long>(kr + 1) * bh, cy1);
         const int row = mirror_y ? a.height - 1 - kr : kr;
         const std::uint8_t* src = a.pixels + static_cast<std::size_t>(row) * a.width;
-        std::uint32_t* line = px + py * kW;
+        std::uint32_t* const line = px + py0 * kW;
         for (int k = k0; k <= k1;) {
             const unsigned idx = src[mirror_x ? a.width - 1 - k : k];
             if (idx >= a.ink_count || a.inks[idx].weight == 0) {
@@ -195,7 +199,8 @@ void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy,
             const long long b0 = left + static_cast<long long>(k) * bw;
             const long long s0 = std::max(b0, cx0);
             const long long s1 = std::min(left + static_cast<long long>(end) * bw, cx1);
-            fill_span(line + s0, static_cast<int>(s1 - s0), ink);
+            for (long long py = py0; py < py1; ++py)
+                fill_span(line + (py - py0) * kW + s0, static_cast<int>(s1 - s0), ink);
             k = end;
         }
     }
