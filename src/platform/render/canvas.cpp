@@ -799,6 +799,7 @@ void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const S
     for (unsigned i = 0; i < p.art.ink_count; ++i)
         if (p.art.inks[i].weight != 0) solid[i] = p.art.inks[i].color;
     const std::uint32_t white = pack(sil.r, sil.g, sil.b, 255);
+    if (outline_composite(*st, solid, dx, dy, p.ox, p.oy, white)) return;
 
     long long dy0 = 0, dy1 = 0;
     for (std::size_t i = 0; i < 4; ++i) dy0 = std::min(dy0, dy[i]), dy1 = std::max(dy1, dy[i]);
@@ -867,6 +868,61 @@ void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const S
             for (long long q = q0; q < q1; ++q) line[q] = solid[at[q - k.q0]];
         }
     }
+}
+
+bool Canvas::outline_composite(const Stamp& st, const std::uint32_t (&solid)[256],
+                               const long long (&dx)[4], const long long (&dy)[4], long long ox,
+                               long long oy, std::uint32_t white) {
+    // The sprite's colours laid out on a grid with a margin as wide as the offsets reach;
+    // each canvas row is then the row's own colour, else the silhouettes' colour where one
+    // of the four shifted rows has any, else the canvas: straight loops the compiler
+    // vectorises, in place of stretches merged row by row. Real colours carry alpha 255, so
+    // the top bit of a grid cell tells ink from none.
+    constexpr long long kMaxReach = 16;
+    long long pad = 0;
+    for (std::size_t i = 0; i < 4; ++i) pad = std::max({pad, std::abs(dx[i]), std::abs(dy[i])});
+    if (pad > kMaxReach) return false;
+    const TurnKey& k = st.key;
+    const long long cols = k.q1 - k.q0, rows = k.r1 - k.r0;
+    const long long gw = cols + 2 * pad, gh = rows + 2 * pad;
+    outline_grid_.assign(static_cast<std::size_t>(gw * gh), 0u);
+    outline_row_.resize(static_cast<std::size_t>(gw));
+    std::uint32_t* const grid = outline_grid_.data();
+    for (long long r = 0; r < rows; ++r) {
+        const std::uint8_t* at = st.idx.data() + r * cols;
+        std::uint32_t* to = grid + (r + pad) * gw + pad;
+        const auto row = static_cast<std::size_t>(r);
+        for (std::uint32_t j = st.ink_at[row]; j < st.ink_at[row + 1]; j += 2)
+            for (long long q = st.ink[j] - k.q0; q < st.ink[j + 1] - k.q0; ++q) to[q] = solid[at[q]];
+    }
+    // The grid's cell (0, 0) lands here on the canvas; the rows and columns that show.
+    const long long gx = ox + k.q0 - pad, gy = oy + k.r0 - pad;
+    const long long x0 = std::max<long long>(0, -gx), x1 = std::min<long long>(gw, kW - gx);
+    const long long y0 = std::max<long long>(0, -gy), y1 = std::min<long long>(gh, kH - gy);
+    if (x0 >= x1 || y0 >= y1) return true;  // none of it on the canvas
+    std::uint32_t* const ring = outline_row_.data();
+    for (long long y = y0; y < y1; ++y) {
+        std::fill(ring + x0, ring + x1, 0u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const long long sy = y - dy[i];
+            if (sy < 0 || sy >= gh) continue;
+            const long long a = std::max(x0, dx[i]), b = std::min(x1, gw + dx[i]);
+            if (a >= b) continue;
+            const std::uint32_t* from = grid + sy * gw + (a - dx[i]);
+            std::uint32_t* into = ring + a;
+            for (long long x = 0; x < b - a; ++x) into[x] |= from[x];
+        }
+        const std::uint32_t* own = grid + y * gw + x0;
+        const std::uint32_t* near = ring + x0;
+        std::uint32_t* line = px_.data() + (gy + y) * kW + (gx + x0);
+        for (long long x = 0; x < x1 - x0; ++x) {
+            const std::uint32_t c = own[x];
+            const auto mc = static_cast<std::uint32_t>(static_cast<std::int32_t>(c) >> 31);
+            const auto mo = static_cast<std::uint32_t>(static_cast<std::int32_t>(near[x]) >> 31);
+            line[x] = c | (white & mo & ~mc) | (line[x] & ~(mc | mo));
+        }
+    }
+    return true;
 }
 
 bool Canvas::draw_outlined_axis(const Prepared& p, const long long (&dx)[4], const long long (&dy)[4],

@@ -103,6 +103,9 @@ private:
     // draw_outlined for unturned whole-pixel blocks; false when the offsets do not fit it.
     bool draw_outlined_axis(const Prepared& p, const long long (&dx)[4], const long long (&dy)[4],
                             std::uint32_t white);
+    // draw_outlined's one pass over a kept turn; false when the offsets reach too far.
+    bool outline_composite(const Stamp& st, const std::uint32_t (&solid)[256], const long long (&dx)[4],
+                           const long long (&dy)[4], long long ox, long long oy, std::uint32_t white);
     Stamp* stamp_for(const ArtFrame& a, long long ox, long long oy, double sx, double sy, double c,
                      double s, bool sample_now, bool whole_only = false);
 
@@ -113,6 +116,7 @@ private:
     std::uint64_t stamp_clock_ = 0;
     std::vector<std::int32_t> spans_;  // scratch of draw_outlined
     std::vector<std::uint8_t> outline_art_;  // scratch of draw_outlined_axis
+    std::vector<std::uint32_t> outline_grid_, outline_row_;  // scratch of outline_composite
 };
 
 }  // namespace orb::render

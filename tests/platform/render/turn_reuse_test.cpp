@@ -121,6 +121,27 @@ INSTANTIATE_TEST_SUITE_P(
                       OutlineCase{"faded_outline", false, 240, 300, 1, 1, 33, 1, 128}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(OutlinedDrawOffTheCanvas, LeavesTheCanvasAlone) {
+    // Wholly outside the canvas, each side and far: nothing is drawn (and nothing beyond the
+    // canvas is touched), turned or upright.
+    ArtSprite art(kBlock, 2, 2, 3, opaque_palette());
+    const float places[][2] = {{-60, 300}, {560, 300}, {240, -70}, {240, 880}, {-5000, -5000}};
+    for (const auto& at : places) {
+        for (float angle : {0.0f, 45.0f}) {
+            SpriteDraw d;
+            d.sprite = &art.sprite;
+            d.x = at[0];
+            d.y = at[1];
+            d.angle = angle;
+            Canvas c, bare;
+            paint_background(c);
+            paint_background(bare);
+            c.draw_outlined(silhouettes_of(d, 3, Color{255, 255, 255, 255}), d);
+            EXPECT_EQ(diff(snapshot(c), snapshot(bare)), "") << at[0] << ", " << at[1] << " at " << angle;
+        }
+    }
+}
+
 TEST(TurnReuse, AKeptTurnLandsWhereItIsDrawn) {
     // The same turn drawn twice: the second time from the kept picture, at a new place. It
     // must match a fresh canvas's drawing there, and be the first picture moved whole.
