@@ -467,6 +467,25 @@ void draw_stamp(std::uint32_t* px, const Canvas::Stamp& st, const ArtFrame& a, l
     }
 }
 
+// The turned box about the origin, with a pixel of slack each side; the exact trim of each
+// row's run takes the slack away again.
+TurnKey turn_box(const ArtFrame& a, double sx, double sy, double c, double s) {
+    double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300;
+    for (int cu = 0; cu <= 1; ++cu) {
+        for (int cv = 0; cv <= 1; ++cv) {
+            const double X = ((cu ? a.width : 0) - a.origin_x) * sx;
+            const double Y = ((cv ? a.height : 0) - a.origin_y) * sy;
+            const double tx = X * c + Y * s, ty = -X * s + Y * c;
+            min_x = std::min(min_x, tx);
+            max_x = std::max(max_x, tx);
+            min_y = std::min(min_y, ty);
+            max_y = std::max(max_y, ty);
+        }
+    }
+    return TurnKey{a.pixels, a.palette, a.width, a.height, a.origin_x, a.origin_y, sx, sy, c, s,
+                   round_px(min_x) - 1, round_px(min_y) - 1, round_px(max_x) + 1, round_px(max_y) + 1};
+}
+
 // Pictures bigger than this are sampled only where they meet the canvas, and not kept.
 constexpr long long kMaxStampPixels = 512 * 512;
 
@@ -790,16 +809,16 @@ void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const S
     }
     // Sampled now whatever the canvas shows of the sprite itself: a silhouette may show
     // where the sprite does not.
-    Stamp* st = stamp_for(p.art, p.ox, p.oy, p.sx, p.sy, p.c, p.s, true, /*whole_only=*/true);
-    if (st == nullptr) return one_by_one();  // too big to keep whole: not worth the bother
-    const TurnKey& k = st->key;
-    const auto cols = static_cast<std::size_t>(k.q1 - k.q0);
     std::uint32_t solid[256];
     std::fill_n(solid, 256, 0u);
     for (unsigned i = 0; i < p.art.ink_count; ++i)
         if (p.art.inks[i].weight != 0) solid[i] = p.art.inks[i].color;
     const std::uint32_t white = pack(sil.r, sil.g, sil.b, 255);
-    if (outline_composite(*st, solid, dx, dy, p.ox, p.oy, white)) return;
+    if (outline_composite(p, solid, dx, dy, white)) return;
+    Stamp* st = stamp_for(p.art, p.ox, p.oy, p.sx, p.sy, p.c, p.s, true, /*whole_only=*/true);
+    if (st == nullptr) return one_by_one();  // too big to keep whole: not worth the bother
+    const TurnKey& k = st->key;
+    const auto cols = static_cast<std::size_t>(k.q1 - k.q0);
 
     long long dy0 = 0, dy1 = 0;
     for (std::size_t i = 0; i < 4; ++i) dy0 = std::min(dy0, dy[i]), dy1 = std::max(dy1, dy[i]);
@@ -870,9 +889,9 @@ void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const S
     }
 }
 
-bool Canvas::outline_composite(const Stamp& st, const std::uint32_t (&solid)[256],
-                               const long long (&dx)[4], const long long (&dy)[4], long long ox,
-                               long long oy, std::uint32_t white) {
+bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[256],
+                               const long long (&dx)[4], const long long (&dy)[4],
+                               std::uint32_t white) {
     // The sprite's colours laid out on a grid with a margin as wide as the offsets reach;
     // each canvas row is then the row's own colour, else the silhouettes' colour where one
     // of the four shifted rows has any, else the canvas: straight loops the compiler
@@ -882,19 +901,27 @@ bool Canvas::outline_composite(const Stamp& st, const std::uint32_t (&solid)[256
     long long pad = 0;
     for (std::size_t i = 0; i < 4; ++i) pad = std::max({pad, std::abs(dx[i]), std::abs(dy[i])});
     if (pad > kMaxReach) return false;
-    const TurnKey& k = st.key;
+    const ArtFrame& a = p.art;
+    const TurnKey k = turn_box(a, p.sx, p.sy, p.c, p.s);
     const long long cols = k.q1 - k.q0, rows = k.r1 - k.r0;
+    if (cols * rows > kMaxStampPixels) return false;
+    const long long ox = p.ox, oy = p.oy;
     const long long gw = cols + 2 * pad, gh = rows + 2 * pad;
     outline_grid_.assign(static_cast<std::size_t>(gw * gh), 0u);
     outline_row_.resize(static_cast<std::size_t>(gw));
     std::uint32_t* const grid = outline_grid_.data();
-    for (long long r = 0; r < rows; ++r) {
-        const std::uint8_t* at = st.idx.data() + r * cols;
-        std::uint32_t* to = grid + (r + pad) * gw + pad;
-        const auto row = static_cast<std::size_t>(r);
-        for (std::uint32_t j = st.ink_at[row]; j < st.ink_at[row + 1]; j += 2)
-            for (long long q = st.ink[j] - k.q0; q < st.ink[j + 1] - k.q0; ++q) to[q] = solid[at[q]];
-    }
+    // Sampled straight into the grid: the same coordinates as a kept turn's, so the same
+    // pixels, with no picture kept (an outlined sprite that turns rarely comes back).
+    const std::uint8_t* const pix = a.pixels;
+    const auto aw = static_cast<std::size_t>(a.width);
+    walk_turned(a, k, k.r0, k.r1,
+                [&](long long r, long long p0, long long p1, long long u, long long v,
+                    long long su, long long sv) {
+                    std::uint32_t* to = grid + (r - k.r0 + pad) * gw + pad + (p0 - k.q0);
+                    for (long long q = 0; q < p1 - p0; ++q, u += su, v += sv)
+                        to[q] = solid[pix[static_cast<std::size_t>(v >> 32) * aw +
+                                          static_cast<std::size_t>(u >> 32)]];
+                });
     // The grid's cell (0, 0) lands here on the canvas; the rows and columns that show.
     const long long gx = ox + k.q0 - pad, gy = oy + k.r0 - pad;
     const long long x0 = std::max<long long>(0, -gx), x1 = std::min<long long>(gw, kW - gx);
@@ -980,22 +1007,7 @@ bool Canvas::draw_outlined_axis(const Prepared& p, const long long (&dx)[4], con
 
 Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, double sx,
                                  double sy, double c, double s, bool sample_now, bool whole_only) {
-    // The turned box about the origin, with a pixel of slack each side; the exact trim of
-    // each row's run takes the slack away again.
-    double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300;
-    for (int cu = 0; cu <= 1; ++cu) {
-        for (int cv = 0; cv <= 1; ++cv) {
-            const double X = ((cu ? a.width : 0) - a.origin_x) * sx;
-            const double Y = ((cv ? a.height : 0) - a.origin_y) * sy;
-            const double tx = X * c + Y * s, ty = -X * s + Y * c;
-            min_x = std::min(min_x, tx);
-            max_x = std::max(max_x, tx);
-            min_y = std::min(min_y, ty);
-            max_y = std::max(max_y, ty);
-        }
-    }
-    TurnKey k{a.pixels, a.palette, a.width, a.height, a.origin_x, a.origin_y, sx, sy, c, s,
-              round_px(min_x) - 1, round_px(min_y) - 1, round_px(max_x) + 1, round_px(max_y) + 1};
+    TurnKey k = turn_box(a, sx, sy, c, s);
     const bool whole = (k.q1 - k.q0) * (k.r1 - k.r0) <= kMaxStampPixels;
     if (whole_only && !whole) return nullptr;
     // Nothing of it on the canvas.

@@ -103,9 +103,10 @@ private:
     // draw_outlined for unturned whole-pixel blocks; false when the offsets do not fit it.
     bool draw_outlined_axis(const Prepared& p, const long long (&dx)[4], const long long (&dy)[4],
                             std::uint32_t white);
-    // draw_outlined's one pass over a kept turn; false when the offsets reach too far.
-    bool outline_composite(const Stamp& st, const std::uint32_t (&solid)[256], const long long (&dx)[4],
-                           const long long (&dy)[4], long long ox, long long oy, std::uint32_t white);
+    // draw_outlined's one pass for a turned sprite; false when the offsets reach too far or
+    // the turn is too big for one grid.
+    bool outline_composite(const Prepared& p, const std::uint32_t (&solid)[256], const long long (&dx)[4],
+                           const long long (&dy)[4], std::uint32_t white);
     Stamp* stamp_for(const ArtFrame& a, long long ox, long long oy, double sx, double sy, double c,
                      double s, bool sample_now, bool whole_only = false);
 
