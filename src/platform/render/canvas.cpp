@@ -396,10 +396,21 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
                     std::uint32_t* line = px + (oy + r) * kW + (ox + c0);
                     const long long n = c1 - c0;
                     if (is_solid) {
-                        for (long long q = 0; q < n; ++q, u += su, v += sv) {
-                            const std::uint32_t color = solid[pix[static_cast<std::size_t>(v >> 32) * aw +
-                                                                  static_cast<std::size_t>(u >> 32)]];
-                            if (color) line[q] = color;
+                        // Sampled into a buffer first and then laid down, so the look-ups
+                        // never wait on the canvas, and the laying down vectorises: real
+                        // colours carry alpha 255, the top bit telling ink from none.
+                        constexpr long long kChunk = 128;
+                        std::uint32_t buf[kChunk];
+                        for (long long first = 0; first < n; first += kChunk) {
+                            const long long m = std::min(kChunk, n - first);
+                            for (long long q = 0; q < m; ++q, u += su, v += sv)
+                                buf[q] = solid[pix[static_cast<std::size_t>(v >> 32) * aw +
+                                                   static_cast<std::size_t>(u >> 32)]];
+                            std::uint32_t* to = line + first;
+                            for (long long q = 0; q < m; ++q) {
+                                const auto ink = static_cast<std::uint32_t>(static_cast<std::int32_t>(buf[q]) >> 31);
+                                to[q] = buf[q] | (to[q] & ~ink);
+                            }
                         }
                         return;
                     }
