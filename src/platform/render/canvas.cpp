@@ -386,6 +386,8 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
     std::optional<BlendTable> blending;
     if (!is_solid) blending.emplace(a.inks, a.ink_count);
     const BlendTable* const table = blending ? &*blending : nullptr;
+    bool see_through = true;  // no ink replaces the canvas outright
+    for (unsigned i = 0; i < a.ink_count; ++i) see_through = see_through && a.inks[i].weight < kOpaque;
     walk_turned(a, k, r0, r1,
                 [&](long long r, long long p0, long long p1, long long u, long long v,
                     long long su, long long sv) {
@@ -414,9 +416,36 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
                         }
                         return;
                     }
-                    for (long long q = 0; q < n; ++q, u += su, v += sv)
-                        table->put(line[q], pix[static_cast<std::size_t>(v >> 32) * aw +
-                                                static_cast<std::size_t>(u >> 32)]);
+                    if (!see_through) {
+                        // Mostly opaque art with a see-through ink or two: the tests per
+                        // pixel are well predicted and cheaper than blending every pixel.
+                        for (long long q = 0; q < n; ++q, u += su, v += sv)
+                            table->put(line[q], pix[static_cast<std::size_t>(v >> 32) * aw +
+                                                    static_cast<std::size_t>(u >> 32)]);
+                        return;
+                    }
+                    // See-through art (a faded sprite): the same split as above, each
+                    // sample's source half and weight looked up first, then one formula for
+                    // every pixel, which at weight 0 gives the canvas back bit for bit and
+                    // at 256 the colour, so it needs no test.
+                    constexpr long long kChunk = 128;
+                    std::uint32_t rb[kChunk], ga[kChunk], keep[kChunk];
+                    for (long long first = 0; first < n; first += kChunk) {
+                        const long long m = std::min(kChunk, n - first);
+                        for (long long q = 0; q < m; ++q, u += su, v += sv) {
+                            const unsigned ix = pix[static_cast<std::size_t>(v >> 32) * aw +
+                                                    static_cast<std::size_t>(u >> 32)];
+                            rb[q] = table->src_rb[ix];
+                            ga[q] = table->src_ga[ix];
+                            keep[q] = table->inv[ix];
+                        }
+                        std::uint32_t* to = line + first;
+                        for (long long q = 0; q < m; ++q) {
+                            const std::uint32_t x = to[q], k = keep[q];
+                            to[q] = (((x & kLaneMask) * k + rb[q]) >> 8 & kLaneMask) |
+                                    ((((x >> 8) & kLaneMask) * k + ga[q]) & ~kLaneMask);
+                        }
+                    }
                 });
 }
 
