@@ -949,6 +949,9 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
     const long long gw = cols + 2 * pad, gh = rows + 2 * pad;
     outline_grid_.assign(static_cast<std::size_t>(gw * gh), 0u);
     outline_row_.resize(static_cast<std::size_t>(gw));
+    // Each grid row's run of samples [lo, hi), empty (gw, 0) where it has none.
+    outline_runs_.resize(static_cast<std::size_t>(2 * gh));
+    for (long long y = 0; y < gh; ++y) outline_runs_[2 * y] = gw, outline_runs_[2 * y + 1] = 0;
     std::uint32_t* const grid = outline_grid_.data();
     // Sampled straight into the grid: the same coordinates as a kept turn's, so the same
     // pixels, with no picture kept (an outlined sprite that turns rarely comes back).
@@ -957,7 +960,10 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
     walk_turned(a, k, k.r0, k.r1,
                 [&](long long r, long long p0, long long p1, long long u, long long v,
                     long long su, long long sv) {
-                    std::uint32_t* to = grid + (r - k.r0 + pad) * gw + pad + (p0 - k.q0);
+                    const long long y = r - k.r0 + pad;
+                    outline_runs_[2 * y] = pad + p0 - k.q0;
+                    outline_runs_[2 * y + 1] = pad + p1 - k.q0;
+                    std::uint32_t* to = grid + y * gw + pad + (p0 - k.q0);
                     for (long long q = 0; q < p1 - p0; ++q, u += su, v += sv)
                         to[q] = solid[pix[static_cast<std::size_t>(v >> 32) * aw +
                                           static_cast<std::size_t>(u >> 32)]];
@@ -968,21 +974,34 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
     const long long y0 = std::max<long long>(0, -gy), y1 = std::min<long long>(gh, kH - gy);
     if (x0 >= x1 || y0 >= y1) return true;  // none of it on the canvas
     std::uint32_t* const ring = outline_row_.data();
+    const long long* const run = outline_runs_.data();
     for (long long y = y0; y < y1; ++y) {
-        std::fill(ring + x0, ring + x1, 0u);
+        // Only the columns some run reaches: a turned box is half empty at its corners.
+        long long a = run[2 * y], b = run[2 * y + 1];
+        for (std::size_t i = 0; i < 4; ++i) {
+            const long long sy = y - dy[i];
+            if (sy < 0 || sy >= gh || run[2 * sy] >= run[2 * sy + 1]) continue;
+            a = std::min(a, run[2 * sy] + dx[i]);
+            b = std::max(b, run[2 * sy + 1] + dx[i]);
+        }
+        a = std::max(a, x0);
+        b = std::min(b, x1);
+        if (a >= b) continue;
+        std::fill(ring + a, ring + b, 0u);
         for (std::size_t i = 0; i < 4; ++i) {
             const long long sy = y - dy[i];
             if (sy < 0 || sy >= gh) continue;
-            const long long a = std::max(x0, dx[i]), b = std::min(x1, gw + dx[i]);
-            if (a >= b) continue;
-            const std::uint32_t* from = grid + sy * gw + (a - dx[i]);
-            std::uint32_t* into = ring + a;
-            for (long long x = 0; x < b - a; ++x) into[x] |= from[x];
+            const long long f0 = std::max(a, run[2 * sy] + dx[i]);
+            const long long f1 = std::min(b, run[2 * sy + 1] + dx[i]);
+            if (f0 >= f1) continue;
+            const std::uint32_t* from = grid + sy * gw + (f0 - dx[i]);
+            std::uint32_t* into = ring + f0;
+            for (long long x = 0; x < f1 - f0; ++x) into[x] |= from[x];
         }
-        const std::uint32_t* own = grid + y * gw + x0;
-        const std::uint32_t* near = ring + x0;
-        std::uint32_t* line = px_.data() + (gy + y) * kW + (gx + x0);
-        for (long long x = 0; x < x1 - x0; ++x) {
+        const std::uint32_t* own = grid + y * gw + a;
+        const std::uint32_t* near = ring + a;
+        std::uint32_t* line = px_.data() + (gy + y) * kW + (gx + a);
+        for (long long x = 0; x < b - a; ++x) {
             const std::uint32_t c = own[x];
             const auto mc = static_cast<std::uint32_t>(static_cast<std::int32_t>(c) >> 31);
             const auto mo = static_cast<std::uint32_t>(static_cast<std::int32_t>(near[x]) >> 31);

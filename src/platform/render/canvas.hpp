@@ -118,6 +118,7 @@ private:
     std::vector<std::int32_t> spans_;  // scratch of draw_outlined
     std::vector<std::uint8_t> outline_art_;  // scratch of draw_outlined_axis
     std::vector<std::uint32_t> outline_grid_, outline_row_;  // scratch of outline_composite
+    std::vector<long long> outline_runs_;
 };
 
 }  // namespace orb::render
