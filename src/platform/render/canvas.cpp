@@ -368,6 +368,22 @@ void build_stamp(Canvas::Stamp& st, const ArtFrame& a, const TurnKey& k) {
         st.ink_at[static_cast<std::size_t>(last - k.r0)] = static_cast<std::uint32_t>(st.ink.size());
 }
 
+// The art offsets (v >> 32) * width + (u >> 32) of m samples from (u, v): inside the art
+// both halves are non-negative, so the unsigned shifts agree with the signed ones, and the
+// loop vectorises, leaving the caller's loop only the look-ups.
+inline void art_offsets(std::uint32_t* off, long long m, long long& u, long long& v, long long su,
+                        long long sv, std::uint32_t aw) {
+    auto uu = static_cast<std::uint64_t>(u), vv = static_cast<std::uint64_t>(v);
+    const auto du = static_cast<std::uint64_t>(su), dv = static_cast<std::uint64_t>(sv);
+    for (long long q = 0; q < m; ++q) {
+        off[q] = static_cast<std::uint32_t>(vv >> 32) * aw + static_cast<std::uint32_t>(uu >> 32);
+        uu += du;
+        vv += dv;
+    }
+    u = static_cast<long long>(uu);
+    v = static_cast<long long>(vv);
+}
+
 // Samples and draws in one go, clipped to the canvas, for a turn not worth keeping: the same
 // coordinates as a stamp's, so the same pixels.
 void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, long long ox,
@@ -382,6 +398,7 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
     // In locals: the canvas stores could otherwise alias them and force a reload per pixel.
     const std::uint8_t* const pix = a.pixels;
     const auto aw = static_cast<std::size_t>(a.width);
+    const auto aw32 = static_cast<std::uint32_t>(a.width);
     const bool is_solid = a.solid;
     std::optional<BlendTable> blending;
     if (!is_solid) blending.emplace(a.inks, a.ink_count);
@@ -405,9 +422,8 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
                         std::uint32_t buf[kChunk];
                         for (long long first = 0; first < n; first += kChunk) {
                             const long long m = std::min(kChunk, n - first);
-                            for (long long q = 0; q < m; ++q, u += su, v += sv)
-                                buf[q] = solid[pix[static_cast<std::size_t>(v >> 32) * aw +
-                                                   static_cast<std::size_t>(u >> 32)]];
+                            art_offsets(buf, m, u, v, su, sv, aw32);
+                            for (long long q = 0; q < m; ++q) buf[q] = solid[pix[buf[q]]];
                             std::uint32_t* to = line + first;
                             for (long long q = 0; q < m; ++q) {
                                 const auto ink = static_cast<std::uint32_t>(static_cast<std::int32_t>(buf[q]) >> 31);
