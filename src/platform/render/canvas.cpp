@@ -170,11 +170,15 @@ void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy,
 
     const int k0 = static_cast<int>((cx0 - left) / bw);
     const int k1 = static_cast<int>((cx1 - 1 - left) / bw);
-    for (long long py = cy0; py < cy1; ++py) {
-        const int kr = static_cast<int>((py - top) / bh);
+    // An art row's spans are found once and laid down on each canvas row of its block.
+    const int kr0 = static_cast<int>((cy0 - top) / bh);
+    const int kr1 = static_cast<int>((cy1 - 1 - top) / bh);
+    for (int kr = kr0; kr <= kr1; ++kr) {
+        const long long py0 = std::max(top + static_cast<long long>(kr) * bh, cy0);
+        const long long py1 = std::min(top + static_cast<long long>(kr + 1) * bh, cy1);
         const int row = mirror_y ? a.height - 1 - kr : kr;
         const std::uint8_t* src = a.pixels + static_cast<std::size_t>(row) * a.width;
-        std::uint32_t* line = px + py * kW;
+        std::uint32_t* const line = px + py0 * kW;
         for (int k = k0; k <= k1;) {
             const unsigned idx = src[mirror_x ? a.width - 1 - k : k];
             if (idx >= a.ink_count || a.inks[idx].weight == 0) {
@@ -195,7 +199,8 @@ void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy,
             const long long b0 = left + static_cast<long long>(k) * bw;
             const long long s0 = std::max(b0, cx0);
             const long long s1 = std::min(left + static_cast<long long>(end) * bw, cx1);
-            fill_span(line + s0, static_cast<int>(s1 - s0), ink);
+            for (long long py = py0; py < py1; ++py)
+                fill_span(line + (py - py0) * kW + s0, static_cast<int>(s1 - s0), ink);
             k = end;
         }
     }
@@ -363,6 +368,22 @@ void build_stamp(Canvas::Stamp& st, const ArtFrame& a, const TurnKey& k) {
         st.ink_at[static_cast<std::size_t>(last - k.r0)] = static_cast<std::uint32_t>(st.ink.size());
 }
 
+// The art offsets (v >> 32) * width + (u >> 32) of m samples from (u, v): inside the art
+// both halves are non-negative, so the unsigned shifts agree with the signed ones, and the
+// loop vectorises, leaving the caller's loop only the look-ups.
+inline void art_offsets(std::uint32_t* off, long long m, long long& u, long long& v, long long su,
+                        long long sv, std::uint32_t aw) {
+    auto uu = static_cast<std::uint64_t>(u), vv = static_cast<std::uint64_t>(v);
+    const auto du = static_cast<std::uint64_t>(su), dv = static_cast<std::uint64_t>(sv);
+    for (long long q = 0; q < m; ++q) {
+        off[q] = static_cast<std::uint32_t>(vv >> 32) * aw + static_cast<std::uint32_t>(uu >> 32);
+        uu += du;
+        vv += dv;
+    }
+    u = static_cast<long long>(uu);
+    v = static_cast<long long>(vv);
+}
+
 // Samples and draws in one go, clipped to the canvas, for a turn not worth keeping: the same
 // coordinates as a stamp's, so the same pixels.
 void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, long long ox,
@@ -377,10 +398,13 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
     // In locals: the canvas stores could otherwise alias them and force a reload per pixel.
     const std::uint8_t* const pix = a.pixels;
     const auto aw = static_cast<std::size_t>(a.width);
+    const auto aw32 = static_cast<std::uint32_t>(a.width);
     const bool is_solid = a.solid;
     std::optional<BlendTable> blending;
     if (!is_solid) blending.emplace(a.inks, a.ink_count);
     const BlendTable* const table = blending ? &*blending : nullptr;
+    bool see_through = true;  // no ink replaces the canvas outright
+    for (unsigned i = 0; i < a.ink_count; ++i) see_through = see_through && a.inks[i].weight < kOpaque;
     walk_turned(a, k, r0, r1,
                 [&](long long r, long long p0, long long p1, long long u, long long v,
                     long long su, long long sv) {
@@ -391,16 +415,53 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
                     std::uint32_t* line = px + (oy + r) * kW + (ox + c0);
                     const long long n = c1 - c0;
                     if (is_solid) {
-                        for (long long q = 0; q < n; ++q, u += su, v += sv) {
-                            const std::uint32_t color = solid[pix[static_cast<std::size_t>(v >> 32) * aw +
-                                                                  static_cast<std::size_t>(u >> 32)]];
-                            if (color) line[q] = color;
+                        // Sampled into a buffer first and then laid down, so the look-ups
+                        // never wait on the canvas, and the laying down vectorises: real
+                        // colours carry alpha 255, the top bit telling ink from none.
+                        constexpr long long kChunk = 128;
+                        std::uint32_t buf[kChunk];
+                        for (long long first = 0; first < n; first += kChunk) {
+                            const long long m = std::min(kChunk, n - first);
+                            art_offsets(buf, m, u, v, su, sv, aw32);
+                            for (long long q = 0; q < m; ++q) buf[q] = solid[pix[buf[q]]];
+                            std::uint32_t* to = line + first;
+                            for (long long q = 0; q < m; ++q) {
+                                const auto ink = static_cast<std::uint32_t>(static_cast<std::int32_t>(buf[q]) >> 31);
+                                to[q] = buf[q] | (to[q] & ~ink);
+                            }
                         }
                         return;
                     }
-                    for (long long q = 0; q < n; ++q, u += su, v += sv)
-                        table->put(line[q], pix[static_cast<std::size_t>(v >> 32) * aw +
-                                                static_cast<std::size_t>(u >> 32)]);
+                    if (!see_through) {
+                        // Mostly opaque art with a see-through ink or two: the tests per
+                        // pixel are well predicted and cheaper than blending every pixel.
+                        for (long long q = 0; q < n; ++q, u += su, v += sv)
+                            table->put(line[q], pix[static_cast<std::size_t>(v >> 32) * aw +
+                                                    static_cast<std::size_t>(u >> 32)]);
+                        return;
+                    }
+                    // See-through art (a faded sprite): the same split as above, each
+                    // sample's source half and weight looked up first, then one formula for
+                    // every pixel, which at weight 0 gives the canvas back bit for bit and
+                    // at 256 the colour, so it needs no test.
+                    constexpr long long kChunk = 128;
+                    std::uint32_t rb[kChunk], ga[kChunk], keep[kChunk];
+                    for (long long first = 0; first < n; first += kChunk) {
+                        const long long m = std::min(kChunk, n - first);
+                        for (long long q = 0; q < m; ++q, u += su, v += sv) {
+                            const unsigned ix = pix[static_cast<std::size_t>(v >> 32) * aw +
+                                                    static_cast<std::size_t>(u >> 32)];
+                            rb[q] = table->src_rb[ix];
+                            ga[q] = table->src_ga[ix];
+                            keep[q] = table->inv[ix];
+                        }
+                        std::uint32_t* to = line + first;
+                        for (long long q = 0; q < m; ++q) {
+                            const std::uint32_t x = to[q], k = keep[q];
+                            to[q] = (((x & kLaneMask) * k + rb[q]) >> 8 & kLaneMask) |
+                                    ((((x >> 8) & kLaneMask) * k + ga[q]) & ~kLaneMask);
+                        }
+                    }
                 });
 }
 
@@ -460,6 +521,25 @@ void draw_stamp(std::uint32_t* px, const Canvas::Stamp& st, const ArtFrame& a, l
         if (!blending) blending.emplace(a.inks, a.ink_count);
         for (long long q = 0; q < n; ++q) blending->put(line[q], in[q]);
     }
+}
+
+// The turned box about the origin, with a pixel of slack each side; the exact trim of each
+// row's run takes the slack away again.
+TurnKey turn_box(const ArtFrame& a, double sx, double sy, double c, double s) {
+    double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300;
+    for (int cu = 0; cu <= 1; ++cu) {
+        for (int cv = 0; cv <= 1; ++cv) {
+            const double X = ((cu ? a.width : 0) - a.origin_x) * sx;
+            const double Y = ((cv ? a.height : 0) - a.origin_y) * sy;
+            const double tx = X * c + Y * s, ty = -X * s + Y * c;
+            min_x = std::min(min_x, tx);
+            max_x = std::max(max_x, tx);
+            min_y = std::min(min_y, ty);
+            max_y = std::max(max_y, ty);
+        }
+    }
+    return TurnKey{a.pixels, a.palette, a.width, a.height, a.origin_x, a.origin_y, sx, sy, c, s,
+                   round_px(min_x) - 1, round_px(min_y) - 1, round_px(max_x) + 1, round_px(max_y) + 1};
 }
 
 // Pictures bigger than this are sampled only where they meet the canvas, and not kept.
@@ -771,7 +851,7 @@ void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const S
     }
     Prepared p;
     if (!prepare(sprite, p)) return one_by_one();
-    if (p.axis || !p.art.solid) return one_by_one();
+    if (!p.art.solid) return one_by_one();
     long long dx[4], dy[4];
     for (std::size_t i = 0; i < 4; ++i) {
         dx[i] = round_px(silhouettes[i].x) - p.ox;
@@ -779,17 +859,22 @@ void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const S
         // Far apart they are no outline, and the stamp's reach below would not cover them.
         if (std::abs(dx[i]) > kW || std::abs(dy[i]) > kH) return one_by_one();
     }
+    if (p.axis) {
+        if (!draw_outlined_axis(p, dx, dy, pack(sil.r, sil.g, sil.b, 255))) one_by_one();
+        return;
+    }
     // Sampled now whatever the canvas shows of the sprite itself: a silhouette may show
     // where the sprite does not.
-    Stamp* st = stamp_for(p.art, p.ox, p.oy, p.sx, p.sy, p.c, p.s, true, /*whole_only=*/true);
-    if (st == nullptr) return one_by_one();  // too big to keep whole: not worth the bother
-    const TurnKey& k = st->key;
-    const auto cols = static_cast<std::size_t>(k.q1 - k.q0);
     std::uint32_t solid[256];
     std::fill_n(solid, 256, 0u);
     for (unsigned i = 0; i < p.art.ink_count; ++i)
         if (p.art.inks[i].weight != 0) solid[i] = p.art.inks[i].color;
     const std::uint32_t white = pack(sil.r, sil.g, sil.b, 255);
+    if (outline_composite(p, solid, dx, dy, white)) return;
+    Stamp* st = stamp_for(p.art, p.ox, p.oy, p.sx, p.sy, p.c, p.s, true, /*whole_only=*/true);
+    if (st == nullptr) return one_by_one();  // too big to keep whole: not worth the bother
+    const TurnKey& k = st->key;
+    const auto cols = static_cast<std::size_t>(k.q1 - k.q0);
 
     long long dy0 = 0, dy1 = 0;
     for (std::size_t i = 0; i < 4; ++i) dy0 = std::min(dy0, dy[i]), dy1 = std::max(dy1, dy[i]);
@@ -860,24 +945,144 @@ void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const S
     }
 }
 
-Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, double sx,
-                                 double sy, double c, double s, bool sample_now, bool whole_only) {
-    // The turned box about the origin, with a pixel of slack each side; the exact trim of
-    // each row's run takes the slack away again.
-    double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300;
-    for (int cu = 0; cu <= 1; ++cu) {
-        for (int cv = 0; cv <= 1; ++cv) {
-            const double X = ((cu ? a.width : 0) - a.origin_x) * sx;
-            const double Y = ((cv ? a.height : 0) - a.origin_y) * sy;
-            const double tx = X * c + Y * s, ty = -X * s + Y * c;
-            min_x = std::min(min_x, tx);
-            max_x = std::max(max_x, tx);
-            min_y = std::min(min_y, ty);
-            max_y = std::max(max_y, ty);
+bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[256],
+                               const long long (&dx)[4], const long long (&dy)[4],
+                               std::uint32_t white) {
+    // The sprite's colours laid out on a grid with a margin as wide as the offsets reach;
+    // each canvas row is then the row's own colour, else the silhouettes' colour where one
+    // of the four shifted rows has any, else the canvas: straight loops the compiler
+    // vectorises, in place of stretches merged row by row. Real colours carry alpha 255, so
+    // the top bit of a grid cell tells ink from none.
+    constexpr long long kMaxReach = 16;
+    long long pad = 0;
+    for (std::size_t i = 0; i < 4; ++i) pad = std::max({pad, std::abs(dx[i]), std::abs(dy[i])});
+    if (pad > kMaxReach) return false;
+    const ArtFrame& a = p.art;
+    const TurnKey k = turn_box(a, p.sx, p.sy, p.c, p.s);
+    const long long cols = k.q1 - k.q0, rows = k.r1 - k.r0;
+    if (cols * rows > kMaxStampPixels) return false;
+    const long long ox = p.ox, oy = p.oy;
+    const long long gw = cols + 2 * pad, gh = rows + 2 * pad;
+    outline_grid_.assign(static_cast<std::size_t>(gw * gh), 0u);
+    outline_row_.resize(static_cast<std::size_t>(gw));
+    // Each grid row's run of samples [lo, hi), empty (gw, 0) where it has none.
+    outline_runs_.resize(static_cast<std::size_t>(2 * gh));
+    for (long long y = 0; y < gh; ++y) outline_runs_[2 * y] = gw, outline_runs_[2 * y + 1] = 0;
+    std::uint32_t* const grid = outline_grid_.data();
+    // Sampled straight into the grid: the same coordinates as a kept turn's, so the same
+    // pixels, with no picture kept (an outlined sprite that turns rarely comes back).
+    const std::uint8_t* const pix = a.pixels;
+    const auto aw = static_cast<std::size_t>(a.width);
+    walk_turned(a, k, k.r0, k.r1,
+                [&](long long r, long long p0, long long p1, long long u, long long v,
+                    long long su, long long sv) {
+                    const long long y = r - k.r0 + pad;
+                    outline_runs_[2 * y] = pad + p0 - k.q0;
+                    outline_runs_[2 * y + 1] = pad + p1 - k.q0;
+                    std::uint32_t* to = grid + y * gw + pad + (p0 - k.q0);
+                    for (long long q = 0; q < p1 - p0; ++q, u += su, v += sv)
+                        to[q] = solid[pix[static_cast<std::size_t>(v >> 32) * aw +
+                                          static_cast<std::size_t>(u >> 32)]];
+                });
+    // The grid's cell (0, 0) lands here on the canvas; the rows and columns that show.
+    const long long gx = ox + k.q0 - pad, gy = oy + k.r0 - pad;
+    const long long x0 = std::max<long long>(0, -gx), x1 = std::min<long long>(gw, kW - gx);
+    const long long y0 = std::max<long long>(0, -gy), y1 = std::min<long long>(gh, kH - gy);
+    if (x0 >= x1 || y0 >= y1) return true;  // none of it on the canvas
+    std::uint32_t* const ring = outline_row_.data();
+    const long long* const run = outline_runs_.data();
+    for (long long y = y0; y < y1; ++y) {
+        // Only the columns some run reaches: a turned box is half empty at its corners.
+        long long a = run[2 * y], b = run[2 * y + 1];
+        for (std::size_t i = 0; i < 4; ++i) {
+            const long long sy = y - dy[i];
+            if (sy < 0 || sy >= gh || run[2 * sy] >= run[2 * sy + 1]) continue;
+            a = std::min(a, run[2 * sy] + dx[i]);
+            b = std::max(b, run[2 * sy + 1] + dx[i]);
+        }
+        a = std::max(a, x0);
+        b = std::min(b, x1);
+        if (a >= b) continue;
+        std::fill(ring + a, ring + b, 0u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const long long sy = y - dy[i];
+            if (sy < 0 || sy >= gh) continue;
+            const long long f0 = std::max(a, run[2 * sy] + dx[i]);
+            const long long f1 = std::min(b, run[2 * sy + 1] + dx[i]);
+            if (f0 >= f1) continue;
+            const std::uint32_t* from = grid + sy * gw + (f0 - dx[i]);
+            std::uint32_t* into = ring + f0;
+            for (long long x = 0; x < f1 - f0; ++x) into[x] |= from[x];
+        }
+        const std::uint32_t* own = grid + y * gw + a;
+        const std::uint32_t* near = ring + a;
+        std::uint32_t* line = px_.data() + (gy + y) * kW + (gx + a);
+        for (long long x = 0; x < b - a; ++x) {
+            const std::uint32_t c = own[x];
+            const auto mc = static_cast<std::uint32_t>(static_cast<std::int32_t>(c) >> 31);
+            const auto mo = static_cast<std::uint32_t>(static_cast<std::int32_t>(near[x]) >> 31);
+            line[x] = c | (white & mo & ~mc) | (line[x] & ~(mc | mo));
         }
     }
-    TurnKey k{a.pixels, a.palette, a.width, a.height, a.origin_x, a.origin_y, sx, sy, c, s,
-              round_px(min_x) - 1, round_px(min_y) - 1, round_px(max_x) + 1, round_px(max_y) + 1};
+    return true;
+}
+
+bool Canvas::draw_outlined_axis(const Prepared& p, const long long (&dx)[4], const long long (&dy)[4],
+                                std::uint32_t white) {
+    // Unturned whole-pixel blocks: silhouettes one block off land on the sprite's own block
+    // grid, so the five draws are one picture at art size, a block wider each side, with the
+    // silhouettes' colour as one more ink: the sprite's ink where it has ink, the colour
+    // where a silhouette has, the canvas left alone elsewhere.
+    const ArtFrame& a = p.art;
+    const int bw = static_cast<int>(std::fabs(p.sx)), bh = static_cast<int>(std::fabs(p.sy));
+    const bool mx = p.sx < 0, my = p.sy < 0;
+    if (a.ink_count >= 256) return false;  // no index left for the silhouettes' colour
+    int ox[4], oy[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (dx[i] % bw != 0 || dy[i] % bh != 0) return false;
+        const long long kx = dx[i] / bw, ky = dy[i] / bh;
+        if (kx < -1 || kx > 1 || ky < -1 || ky > 1) return false;
+        ox[i] = static_cast<int>(kx);
+        oy[i] = static_cast<int>(ky);
+    }
+    const int w = a.width + 2, h = a.height + 2;
+    outline_art_.assign(static_cast<std::size_t>(w) * h, 0);
+    // The sprite's art as its blocks fall on the canvas (mirrors applied), one cell of
+    // margin all round.
+    auto ink_at = [&](int k, int j) -> unsigned {  // block (k, j) of the sprite, or 0
+        if (k < 0 || j < 0 || k >= a.width || j >= a.height) return 0;
+        const unsigned idx = a.pixels[static_cast<std::size_t>(my ? a.height - 1 - j : j) * a.width +
+                                      static_cast<std::size_t>(mx ? a.width - 1 - k : k)];
+        return idx < a.ink_count && a.inks[idx].weight != 0 ? idx : 0;
+    };
+    const auto white_idx = static_cast<std::uint8_t>(a.ink_count);
+    for (int j = 0; j < h; ++j) {
+        for (int k = 0; k < w; ++k) {
+            std::uint8_t out = static_cast<std::uint8_t>(ink_at(k - 1, j - 1));
+            for (std::size_t i = 0; i < 4 && out == 0; ++i)
+                if (ink_at(k - 1 - ox[i], j - 1 - oy[i]) != 0) out = white_idx;
+            outline_art_[static_cast<std::size_t>(j) * w + k] = out;
+        }
+    }
+    Ink inks[256];
+    std::copy(a.inks, a.inks + a.ink_count, inks);
+    inks[a.ink_count] = Ink{white, kOpaque};
+    ArtFrame art = a;
+    art.pixels = outline_art_.data();
+    art.width = w;
+    art.height = h;
+    // Where the unmirrored picture's left and top edges land: one block out from the sprite's.
+    art.origin_x = (mx ? a.width - a.origin_x : a.origin_x) + 1;
+    art.origin_y = (my ? a.height - a.origin_y : a.origin_y) + 1;
+    art.inks = inks;
+    art.ink_count = a.ink_count + 1;
+    draw_axis(px_.data(), art, p.ox, p.oy, bw, bh, false, false);
+    return true;
+}
+
+Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, double sx,
+                                 double sy, double c, double s, bool sample_now, bool whole_only) {
+    TurnKey k = turn_box(a, sx, sy, c, s);
     const bool whole = (k.q1 - k.q0) * (k.r1 - k.r0) <= kMaxStampPixels;
     if (whole_only && !whole) return nullptr;
     // Nothing of it on the canvas.

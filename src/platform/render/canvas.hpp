@@ -100,6 +100,13 @@ private:
     // The turned picture of the art, kept for reuse; nullptr when none of it can show, or
     // when (not sample_now) it is a first sighting and has been drawn straight away. With
     // whole_only: the whole picture wherever it lands, or nullptr when too big to keep.
+    // draw_outlined for unturned whole-pixel blocks; false when the offsets do not fit it.
+    bool draw_outlined_axis(const Prepared& p, const long long (&dx)[4], const long long (&dy)[4],
+                            std::uint32_t white);
+    // draw_outlined's one pass for a turned sprite; false when the offsets reach too far or
+    // the turn is too big for one grid.
+    bool outline_composite(const Prepared& p, const std::uint32_t (&solid)[256], const long long (&dx)[4],
+                           const long long (&dy)[4], std::uint32_t white);
     Stamp* stamp_for(const ArtFrame& a, long long ox, long long oy, double sx, double sy, double c,
                      double s, bool sample_now, bool whole_only = false);
 
@@ -109,6 +116,9 @@ private:
     std::array<std::unique_ptr<Stamp>, 8> stamps_;
     std::uint64_t stamp_clock_ = 0;
     std::vector<std::int32_t> spans_;  // scratch of draw_outlined
+    std::vector<std::uint8_t> outline_art_;  // scratch of draw_outlined_axis
+    std::vector<std::uint32_t> outline_grid_, outline_row_;  // scratch of outline_composite
+    std::vector<long long> outline_runs_;
 };
 
 }  // namespace orb::render

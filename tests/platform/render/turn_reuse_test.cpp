@@ -105,6 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OutlineCase{"turned", false, 240, 300, 1, 1, 33, 1, 255},
                       OutlineCase{"quarter_turn", false, 240, 300, 1, 1, 90, 1, 255},
                       OutlineCase{"upright", false, 240, 300, 1, 1, 0, 1, 255},
+                      OutlineCase{"upright_mirrored", false, 240, 300, -1, 1, 0, 1, 255},
+                      OutlineCase{"upright_flipped", false, 240.4f, 299.6f, 1, -1, 0, 1, 255},
+                      OutlineCase{"half_turn", false, 240, 300, 1, 1, 180, 1, 255},
+                      OutlineCase{"upright_across_the_top_left", false, 2, 4, 1, 1, 0, 1, 255},
+                      OutlineCase{"upright_across_the_bottom_right", false, 479, 799, -1, -1, 0, 1, 255},
+                      OutlineCase{"upright_blocks_wider_than_the_offset", false, 240, 300, 2, 1, 0, 1, 255},
+                      OutlineCase{"upright_see_through", true, 240, 300, 1, 1, 0, 1, 255},
                       OutlineCase{"scaled_mirrored", false, 200.4f, 420.6f, -2, 1.5f, 147, 1, 255},
                       OutlineCase{"across_the_left_edge", false, 4, 200, 2, 2, 61, 1, 255},
                       OutlineCase{"across_the_bottom_right", false, 477, 797, 2, 2, 299, 1, 255},
@@ -113,6 +120,27 @@ INSTANTIATE_TEST_SUITE_P(
                       OutlineCase{"faded_sprite", false, 240, 300, 1, 1, 33, 0.5f, 255},
                       OutlineCase{"faded_outline", false, 240, 300, 1, 1, 33, 1, 128}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OutlinedDrawOffTheCanvas, LeavesTheCanvasAlone) {
+    // Wholly outside the canvas, each side and far: nothing is drawn (and nothing beyond the
+    // canvas is touched), turned or upright.
+    ArtSprite art(kBlock, 2, 2, 3, opaque_palette());
+    const float places[][2] = {{-60, 300}, {560, 300}, {240, -70}, {240, 880}, {-5000, -5000}};
+    for (const auto& at : places) {
+        for (float angle : {0.0f, 45.0f}) {
+            SpriteDraw d;
+            d.sprite = &art.sprite;
+            d.x = at[0];
+            d.y = at[1];
+            d.angle = angle;
+            Canvas c, bare;
+            paint_background(c);
+            paint_background(bare);
+            c.draw_outlined(silhouettes_of(d, 3, Color{255, 255, 255, 255}), d);
+            EXPECT_EQ(diff(snapshot(c), snapshot(bare)), "") << at[0] << ", " << at[1] << " at " << angle;
+        }
+    }
+}
 
 TEST(TurnReuse, AKeptTurnLandsWhereItIsDrawn) {
     // The same turn drawn twice: the second time from the kept picture, at a new place. It
