@@ -3,26 +3,13 @@
 // every block leaves its path and homes in on the animal afresh every frame.
 #include <benchmark/benchmark.h>
 
-#include <array>
 
+#include "app/crowded_run.hpp"
 #include "game/game.hpp"
 #include "platform/services/recording_games_service.hpp"
 #include "platform/store/storage.hpp"
-#include "run/player/personaje.hpp"
 
 namespace {
-
-constexpr std::array<const char*, 10> kFlyers{"a_esquivar",   "a_esquivar_2", "a_esquivar_8", "a_esquivar_3",
-                                              "a_esquivar_5", "a_esquivar_7", "a_glitch",     "margarita",
-                                              "cohete",       "a_esquivar_4"};
-constexpr std::array<const char*, 4> kTexts{"dibujar_puntaje", "dibujar_puntaje_negativo",
-                                            "dibujar_puntajeconcuadros", "dibujar_exp_conflores"};
-
-int in_flight(orb::engine::Engine& eng) {
-    int n = 0;
-    for (const char* k : kFlyers) n += eng.count(k);
-    return n + eng.count("a_esquivar_6");
-}
 
 void busy_run(benchmark::State& state, double power) {
     orb::store::MemoryStorage storage;
@@ -35,34 +22,11 @@ void busy_run(benchmark::State& state, double power) {
     cfg.start_scene = "r_inicio";
     orb::Game game(storage, device, games, nullptr, cfg);
     orb::render::Canvas canvas;
-    auto& eng = game.engine();
-    auto& st = game.state();
-    long created = 0;
-
-    auto refill = [&] {
-        // Power 1 keeps the animal alive among the blocks, so the run stays busy; under the
-        // magnet the blocks mostly take the planet's colour and are collected, and a run that
-        // ends is built again here, outside the timing.
-        st.poder = power;
-        if (!eng.exists("personaje")) {
-            eng.restart_scene();
-            game.step({});
-        }
-        while (in_flight(eng) < 64) {
-            const char* kind = kFlyers[static_cast<std::size_t>(created % kFlyers.size())];
-            eng.create(kind, kind[0] == 'c' ? -50 : -30, kind[0] == 'c' ? 600 : -30);
-            ++created;
-        }
-        while (eng.count("dibujar_puntaje") + eng.count("dibujar_puntajeconcuadros") < 6) {
-            auto* a = eng.first<orb::run::Personaje>();
-            st.po = 3;
-            st.pb = "+1";
-            st.pc = 5;
-            eng.create(kTexts[static_cast<std::size_t>(created % kTexts.size())], a ? a->x : 240,
-                       a ? a->y - 100 : 200);
-            ++created;
-        }
-    };
+    // A power keeps the animal alive among the blocks, so the run stays busy; under the
+    // magnet the blocks mostly take the planet's colour and are collected, and a run that
+    // ends is built again, outside the timing.
+    orb::app::CrowdedRun crowd(power);
+    auto refill = [&] { crowd.fill(game); };
 
     refill();
     for (int i = 0; i < 30; ++i) game.frame({}, canvas);  // let them spread along their paths
@@ -73,8 +37,8 @@ void busy_run(benchmark::State& state, double power) {
         game.frame({}, canvas);
         benchmark::DoNotOptimize(canvas.pixels());
     }
-    state.counters["entities"] = static_cast<double>(eng.everything().size());
-    state.counters["in_flight"] = in_flight(eng);
+    state.counters["entities"] = static_cast<double>(game.engine().everything().size());
+    state.counters["in_flight"] = orb::app::CrowdedRun::in_flight(game.engine());
 }
 void BM_BusyRunFrame(benchmark::State& state) { busy_run(state, 1); }
 BENCHMARK(BM_BusyRunFrame)->Unit(benchmark::kMicrosecond);

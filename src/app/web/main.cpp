@@ -23,7 +23,7 @@
 //   ?record=1   record the session in the headless runner's input format
 //               (app/session_record.hpp); the page then shows a control that downloads it.
 //               A recorded session seeds like the headless runner, so it replays exactly.
-//   ?crowd=1    keep a run as crowded as the busy-frame benchmark (app/web/crowded_run.hpp),
+//   ?crowd=1    keep a run as crowded as the busy-frame benchmark (app/crowded_run.hpp),
 //               for timing the heaviest frame in the browser
 //
 // Each frame's own time (stepping and drawing, without the page's work around it) is kept
@@ -46,7 +46,7 @@
 #include "app/frame_clock.hpp"
 #include "app/games_overlay.hpp"
 #include "app/session_record.hpp"
-#include "app/web/crowded_run.hpp"
+#include "app/crowded_run.hpp"
 #include "app/web/local_storage.hpp"
 #include "platform/net/network.hpp"
 #include "game/game.hpp"
@@ -213,7 +213,7 @@ struct App {
     std::optional<std::uint64_t> stop_at;
     std::optional<orb::app::SessionRecorder> recorder;
     std::string recording;  // the session so far, without its closing line
-    std::optional<orb::web::CrowdedRun> crowd;
+    std::optional<orb::app::CrowdedRun> crowd;
     FrameTimes times;
 
     std::vector<InputEvent> input;  // delivered at the start of the next frame

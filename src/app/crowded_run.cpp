@@ -1,12 +1,12 @@
-#include "app/web/crowded_run.hpp"
+#include "app/crowded_run.hpp"
 
 #include <array>
 #include <cstddef>
 
-namespace orb::web {
+namespace orb::app {
 namespace {
 
-// The benchmark's own mix, in its order, so the two crowds match.
+// What flies: every block kind and the visitors, in the order they are sent.
 constexpr std::array<const char*, 10> kFlyers{"a_esquivar",   "a_esquivar_2", "a_esquivar_8", "a_esquivar_3",
                                               "a_esquivar_5", "a_esquivar_7", "a_glitch",     "margarita",
                                               "cohete",       "a_esquivar_4"};
@@ -15,19 +15,19 @@ constexpr std::array<const char*, 4> kTexts{"dibujar_puntaje", "dibujar_puntaje_
 constexpr int kInFlight = 64;
 constexpr int kScores = 6;
 
-int in_flight(const engine::Engine& eng) {
+}  // namespace
+
+int CrowdedRun::in_flight(const engine::Engine& eng) {
     int n = eng.count("a_esquivar_6");
     for (const char* k : kFlyers) n += eng.count(k);
     return n;
 }
 
-}  // namespace
-
 void CrowdedRun::fill(Game& game) {
     engine::Engine& eng = game.engine();
     state::GameState& st = game.state();
     if (!eng.scene().starts_with("r_")) return;  // only a run is kept crowded
-    st.poder = 1;
+    st.poder = power_;
     if (!eng.exists("personaje")) {
         eng.restart_scene();
         game.step({});
@@ -48,4 +48,4 @@ void CrowdedRun::fill(Game& game) {
     }
 }
 
-}  // namespace orb::web
+}  // namespace orb::app
