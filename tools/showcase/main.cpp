@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/game.hpp"
+#include "platform/services/recording_games_service.hpp"
 #include "platform/render/png.hpp"
 #include "platform/store/base64.hpp"
 #include "platform/store/storage.hpp"
@@ -53,7 +54,7 @@ int run_shot(const std::string& out, std::uint64_t seed, int from, int to) {
                      "[pixeles]\nomni=\"" + orb::store::base64_encode("120") + "\"\nazul=\"" +
                      orb::store::base64_encode("14") + "\"\nrojo=\"" + orb::store::base64_encode("9") + "\"\n");
     orb::platform::RecordingDevice device;
-    orb::services::OfflineGamesService games;
+    orb::platform::RecordingGamesService games;
     orb::GameConfig cfg;
     cfg.seed = seed;
     cfg.start_scene = "r_inicio";
