@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "platform/assets/misses.hpp"
@@ -134,6 +135,26 @@ long long round_px(double v) {
 
 }  // namespace
 
+// A convex outline around every art pixel with ink, as slabs lo <= a * u + b * v < hi in
+// art pixels: a turned draw samples only the canvas pixels whose centres fall inside, which
+// spares the empty corners of round art. Only the slabs that cut into the art's box are kept.
+struct Canvas::InkHull {
+    static constexpr int kMaxSlabs = 8;
+    struct Slab {
+        int a, b;
+        long long lo, hi;
+    };
+    Slab slab[kMaxSlabs];
+    int slabs = 0;
+    bool empty = false;  // no ink at all
+    // What it was worked out from, so that reused memory never brings back a stale one.
+    const std::uint8_t* pixels = nullptr;
+    const assets::Rgba* palette = nullptr;
+    int width = 0, height = 0, palette_size = 0;
+    std::vector<std::uint8_t> art, alpha;
+    std::uint64_t used = 0;
+};
+
 struct Canvas::ArtFrame {
     const std::uint8_t* pixels;
     int width;
@@ -146,6 +167,7 @@ struct Canvas::ArtFrame {
     bool uniform;  // solid, and one ink for every index with ink (a silhouette)
     const assets::Rgba* palette;
     int palette_size;
+    const InkHull* hull = nullptr;  // where the art's ink lies; nullptr: anywhere in the art
 };
 
 namespace {
@@ -295,11 +317,34 @@ void walk_turned(const ArtFrame& a, const TurnKey& k, long long r0, long long r1
         return lo <= hi;
     };
 
+    // The ink outline's slabs in the same terms: a * u + b * v - lo at q = 0 of row 0, its
+    // change per row and per pixel, and the slab's width.
+    const Canvas::InkHull* const hull = a.hull;
+    if (hull && hull->empty) return;
+    const int slabs = hull ? hull->slabs : 0;
+    long long s_start[Canvas::InkHull::kMaxSlabs], s_row[Canvas::InkHull::kMaxSlabs];
+    long long s_step[Canvas::InkHull::kMaxSlabs], s_size[Canvas::InkHull::kMaxSlabs];
+    double s_inv[Canvas::InkHull::kMaxSlabs];
+    for (int i = 0; i < slabs; ++i) {
+        const auto& sl = hull->slab[i];
+        s_start[i] = sl.a * u00 + sl.b * v00 - (sl.lo << 32);
+        s_row[i] = sl.a * row_u + sl.b * row_v;
+        s_step[i] = sl.a * step_u + sl.b * step_v;
+        s_size[i] = (sl.hi - sl.lo) << 32;
+        s_inv[i] = s_step[i] != 0 ? 1.0 / static_cast<double>(s_step[i]) : 0;
+    }
+
     for (long long r = r0; r < r1; ++r) {
         const long long ua = u00 + r * row_u, va = v00 + r * row_v;  // at q = 0
         double lo = static_cast<double>(k.q0), hi = static_cast<double>(k.q1);
         if (!narrow(ua, step_u, inv_su, wmax, lo, hi) || !narrow(va, step_v, inv_sv, hmax, lo, hi))
             continue;
+        // Samples outside the ink outline are blank: the estimate errs outwards by the
+        // pixel of slack below, so no sample with ink is left out.
+        bool inked = true;
+        for (int i = 0; i < slabs && inked; ++i)
+            inked = narrow(s_start[i] + r * s_row[i], s_step[i], s_inv[i], s_size[i], lo, hi);
+        if (!inked) continue;
         long long p0 = std::max(k.q0, static_cast<long long>(std::floor(lo)) - 1);
         long long p1 = std::min(k.q1, static_cast<long long>(std::ceil(hi)) + 1);
         // The pixels inside the art form one run, the coordinates being linear in q.
@@ -544,6 +589,9 @@ TurnKey turn_box(const ArtFrame& a, double sx, double sy, double c, double s) {
 
 // Pictures bigger than this are sampled only where they meet the canvas, and not kept.
 constexpr long long kMaxStampPixels = 512 * 512;
+
+// Art of at least this many pixels is drawn turned through its ink outline.
+constexpr long long kMinHullArea = 32 * 32;
 
 // Whole block sizes up to this go through the span path; beyond, the general one copes.
 constexpr double kMaxBlock = 4096;
@@ -802,6 +850,9 @@ bool Canvas::prepare(const SpriteDraw& d, Prepared& out) {
         return true;
     }
     out.axis = false;
+    // Small art (blocks, glyph-sized sprites) is mostly ink and cheap to sample whole; the
+    // outline pays where big round art leaves its box's corners empty.
+    if (static_cast<long long>(sp->width) * sp->height >= kMinHullArea) out.art.hull = hull_for(out.art);
     // Quarter turns get exact sines so they map pixels one to one.
     double c = 1, s = 0;
     if (turn == 90.0) {
@@ -1078,6 +1129,83 @@ bool Canvas::draw_outlined_axis(const Prepared& p, const long long (&dx)[4], con
     art.ink_count = a.ink_count + 1;
     draw_axis(px_.data(), art, p.ox, p.oy, bw, bh, false, false);
     return true;
+}
+
+const Canvas::InkHull* Canvas::hull_for(const ArtFrame& a) {
+    const auto n = static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height);
+    const int m = std::clamp(a.palette_size, 0, 256);
+    auto same = [&](const InkHull& h) {
+        if (h.pixels != a.pixels || h.palette != a.palette || h.width != a.width ||
+            h.height != a.height || h.palette_size != a.palette_size)
+            return false;
+        if (std::memcmp(h.art.data(), a.pixels, n) != 0) return false;
+        for (int i = 0; i < m; ++i)
+            if (h.alpha[static_cast<std::size_t>(i)] != a.palette[i].a) return false;
+        return true;
+    };
+    ++hull_clock_;
+    InkHull* slot = nullptr;
+    for (auto& h : hulls_) {
+        if (h && same(*h)) {
+            h->used = hull_clock_;
+            return h.get();
+        }
+        if (!h) h = std::make_unique<InkHull>();
+        if (!slot || h->used < slot->used) slot = h.get();
+    }
+    InkHull& h = *slot;
+    h.used = hull_clock_;
+    h.pixels = a.pixels;
+    h.palette = a.palette;
+    h.width = a.width;
+    h.height = a.height;
+    h.palette_size = a.palette_size;
+    h.art.assign(a.pixels, a.pixels + n);
+    h.alpha.resize(static_cast<std::size_t>(m));
+    bool has_ink[256] = {};
+    for (int i = 0; i < m; ++i) {
+        h.alpha[static_cast<std::size_t>(i)] = a.palette[i].a;
+        has_ink[i] = i != 0 && a.palette[i].a != 0;
+    }
+    // Straight, diagonal and knight's-move directions: a sixteen-sided outline at most.
+    static constexpr int kDir[InkHull::kMaxSlabs][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1},
+                                                        {2, 1}, {1, 2}, {2, -1}, {1, -2}};
+    long long lo[InkHull::kMaxSlabs], hi[InkHull::kMaxSlabs];
+    std::fill_n(lo, InkHull::kMaxSlabs, std::numeric_limits<long long>::max());
+    std::fill_n(hi, InkHull::kMaxSlabs, std::numeric_limits<long long>::min());
+    bool any = false;
+    for (int j = 0; j < a.height; ++j) {
+        const std::uint8_t* row = a.pixels + static_cast<std::size_t>(j) * a.width;
+        int i0 = 0, i1 = a.width - 1;
+        while (i0 <= i1 && !has_ink[row[i0]]) ++i0;
+        while (i1 >= i0 && !has_ink[row[i1]]) --i1;
+        if (i0 > i1) continue;
+        any = true;
+        // The row's extremes in every direction lie at its first or last pixel with ink.
+        for (int d = 0; d < InkHull::kMaxSlabs; ++d) {
+            for (const int i : {i0, i1}) {
+                const long long t = static_cast<long long>(kDir[d][0]) * i + static_cast<long long>(kDir[d][1]) * j;
+                lo[d] = std::min(lo[d], t);
+                hi[d] = std::max(hi[d], t);
+            }
+        }
+    }
+    h.empty = !any;
+    h.slabs = 0;
+    if (!any) return &h;
+    for (int d = 0; d < InkHull::kMaxSlabs; ++d) {
+        const int da = kDir[d][0], db = kDir[d][1];
+        // A pixel (i, j) spans [i, i + 1) x [j, j + 1): its extent along (da, db).
+        const long long below = std::min(0, da) + std::min(0, db);
+        const long long above = std::max(0, da) + std::max(0, db);
+        const long long box_lo = std::min(0LL, static_cast<long long>(da) * (a.width - 1)) +
+                                 std::min(0LL, static_cast<long long>(db) * (a.height - 1));
+        const long long box_hi = std::max(0LL, static_cast<long long>(da) * (a.width - 1)) +
+                                 std::max(0LL, static_cast<long long>(db) * (a.height - 1));
+        if (lo[d] == box_lo && hi[d] == box_hi) continue;  // cuts nothing off the box
+        h.slab[h.slabs++] = InkHull::Slab{da, db, lo[d] + below, hi[d] + above};
+    }
+    return &h;
 }
 
 Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, double sx,

@@ -93,6 +93,7 @@ public:
 
     struct Stamp;     // a turned picture, sampled once (canvas.cpp)
     struct ArtFrame;  // one frame of art with this draw's inks (canvas.cpp)
+    struct InkHull;   // where a frame of art has ink (canvas.cpp)
 
 private:
     struct Prepared;  // a draw checked and made ready (canvas.cpp)
@@ -115,6 +116,11 @@ private:
     // a sprite that turns back to an angle it had is not sampled again.
     std::array<std::unique_ptr<Stamp>, 8> stamps_;
     std::uint64_t stamp_clock_ = 0;
+    // The ink outlines of the art drawn turned lately, looked up by the art's address and
+    // checked against its content.
+    const InkHull* hull_for(const ArtFrame& a);
+    std::array<std::unique_ptr<InkHull>, 32> hulls_;
+    std::uint64_t hull_clock_ = 0;
     std::vector<std::int32_t> spans_;  // scratch of draw_outlined
     std::vector<std::uint8_t> outline_art_;  // scratch of draw_outlined_axis
     std::vector<std::uint32_t> outline_grid_, outline_row_;  // scratch of outline_composite
