@@ -2,7 +2,12 @@
 // more clients than the server takes, floods, half messages, and what is closed when.
 #include <fcntl.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "net/lan_fixture.hpp"
@@ -19,16 +24,47 @@ using testing::GameRun;
 using testing::LanLink;
 using testing::RawPeer;
 
-// An address that never answers: a connect there neither succeeds nor is refused for as long
-// as the system's timeout, which a waiting connect would spend inside one frame.
-constexpr std::uint32_t kSilentAddress = 0x0AFFFF01;  // 10.255.255.1
+// A server that never answers: a connect to it neither succeeds nor is refused for as long
+// as the system's timeout, which a waiting connect would spend inside one frame. A far
+// address cannot be trusted to stay silent (a network may answer for any address), so it is
+// made here: a listener on this computer whose one-place queue of connections is already
+// full, so the system drops every further connection request unanswered.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 0) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+        if (port_) filler_ = std::make_unique<RawPeer>(port_);  // takes the queue's one place
+    }
+    ~SilentServer() {
+        filler_.reset();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    std::uint16_t port() const { return port_; }
+    bool ready() const { return port_ && filler_ && filler_->connected(); }
+
+private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+    std::unique_ptr<RawPeer> filler_;
+};
 
 TEST(LanNoServer, TheConnectIsUnderwayWithoutWaitingAndTheGamePlaysOn) {
+    SilentServer silent;
+    ASSERT_TRUE(silent.ready());
     PosixNetwork net;
     GameConfig cfg;
     cfg.start_scene = "Cliente";
     cfg.network = &net;
-    cfg.lan.server = kSilentAddress;
+    cfg.lan.port = silent.port();
     GameRun run(std::move(cfg), testing::save_playing(2));
     run.step();
     const auto& client = *run.eng().first<net::Cliente>();
