@@ -147,7 +147,6 @@ done
 # The animals screen in both languages: an unlocked animal, a locked one (its silhouette),
 # one for sale with enough omniblocks and one with too few; then the contact sheet of all
 # 39 animals as the screen shows them, from the test that checks them.
-b64() { printf '%s' "$1" | base64; }
 for lang in es en; do
   if [ "$lang" = es ]; then idiomas=1; else idiomas=2; fi
   # name, animal, games played, omniblocks, unlock flag lines ("-": none)

@@ -158,6 +158,16 @@ async function pageAt(page, vx, vy) {
   return { x: r.left + (vx / W) * r.width, y: r.top + (vy / H) * r.height };
 }
 
+// Taps the first language flag the language scene shows, as a player would (only the game
+// writes the save).
+async function tapFirstFlag(page) {
+  const flags = (await state(page)).entities.filter((e) => /^bandera/.test(e.kind) && e.bbox && e.visible);
+  assert.ok(flags.length > 0, 'the language scene shows its flags');
+  const [l, t, r, b] = flags[0].bbox;
+  const p = await pageAt(page, (l + r) / 2, (t + b) / 2);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
 describe('start-up on a fresh profile', () => {
   it('shows the splash, then the language scene', async () => {
     const { context, page } = await open('?seed=5');
@@ -401,12 +411,7 @@ describe('the save in local storage', () => {
       const m = /\[Juego\][^[]*?\bIdioma\s*=\s*"?(\d+)/.exec(text);
       return m ? Number(m[1]) : 0;
     };
-    const flags = (await state(page)).entities.filter((e) => /^bandera/.test(e.kind) && e.bbox && e.visible);
-    // Tap the first flag the scene shows, as a player would: only the game writes the save.
-    assert.ok(flags.length > 0, 'the language scene shows its flags');
-    const [l, t, r, b] = flags[0].bbox;
-    const p = await pageAt(page, (l + r) / 2, (t + b) / 2);
-    await page.touchscreen.tap(p.x, p.y);
+    await tapFirstFlag(page);
     await page.waitForFunction(() => /Idioma\s*=\s*"?[1-9]/.test(localStorage.getItem('kova.vrn') || ''));
     const chosen = languageIn(await readSave());
     assert.ok(chosen === 1 || chosen === 2, `language ${chosen} stored`);
@@ -843,10 +848,7 @@ describe('storage that fails', () => {
     const { context, page } = await open('?seed=5', { init: [init, progress] });
     // The game starts fresh (it cannot know the language) and plays on in memory.
     await page.waitForFunction(() => orb.scene() === 'idioma');
-    const flags = (await state(page)).entities.filter((e) => /^bandera/.test(e.kind) && e.bbox && e.visible);
-    const [l, t, r, b] = flags[0].bbox;
-    const p = await pageAt(page, (l + r) / 2, (t + b) / 2);
-    await page.touchscreen.tap(p.x, p.y);
+    await tapFirstFlag(page);
     await page.waitForFunction(() => orb.scene() !== 'idioma');
     assert.ok((await state(page)).state.idiomas > 0, 'the choice holds for the session');
     assert.equal(await page.evaluate(() => __stored()), progress, 'the stored progress is untouched');
@@ -863,10 +865,7 @@ describe('storage that fails', () => {
     };
     const { context, page } = await open('?seed=5', { init });
     await page.waitForFunction(() => orb.scene() === 'idioma');
-    const flags = (await state(page)).entities.filter((e) => /^bandera/.test(e.kind) && e.bbox && e.visible);
-    const [l, t, r, b] = flags[0].bbox;
-    const p = await pageAt(page, (l + r) / 2, (t + b) / 2);
-    await page.touchscreen.tap(p.x, p.y);
+    await tapFirstFlag(page);
     await page.waitForFunction(() => orb.scene() !== 'idioma');
     const chosen = (await state(page)).state.idiomas;
     // What the game reads back of its save for the rest of the session is what it wrote.
