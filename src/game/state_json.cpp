@@ -178,9 +178,8 @@ std::string state_json(Game& game) {
     std::map<std::string, int> counts;
     // The run's visual effects are drawing only: left out, so the state of a replay is the
     // same with the effects on or off.
-    std::vector<engine::Entity*> live;
-    for (engine::Entity* e : eng.everything())
-        if (!e->is("efecto")) live.push_back(e);
+    auto live = eng.everything();
+    std::erase_if(live, [](const engine::Entity* e) { return e->is("efecto"); });
     for (const engine::Entity* e : live) ++counts[std::string(e->kind())];
     bool first = true;
     for (const auto& [kind, n] : counts) {

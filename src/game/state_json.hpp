@@ -4,6 +4,7 @@
 //   {"frame": N, "scene": NAME,
 //    "state": {every game-state field by its name},
 //    "animal": {"x", "y", "vspeed", "doblesalto"} of the run's animal, or null,
+//    "lan": {"client", "server", "mirror"}, in the LAN test scenes only (each null where absent),
 //    "counts": {kind: live entities of that kind},
 //    "entities": [{"kind", "x", "y", "frame", "depth", "visible", "bbox"}, ...],
 //    "misses": [{"what", "name", "count"}, ...],

@@ -31,7 +31,7 @@ std::vector<std::string> names_of(const std::function<void(engine::KindTable&)>&
     return out;
 }
 
-// A folder's table, with the shop screens' table while it stands in a file of its own.
+// A folder's README (empty where the folder has none).
 std::string read_readme(const std::string& folder) {
     std::stringstream s;
     std::ifstream in(std::string(ORB_SOURCE_DIR) + "/src/" + folder + "/README.md");

@@ -22,6 +22,7 @@
 #include "net/personaje_online.hpp"
 #include "net/servidor.hpp"
 #include "platform/net/posix_network.hpp"
+#include "platform/store/base64.hpp"
 #include "run/player/personaje.hpp"
 #include "run/world.hpp"
 #include "support/game_fixture.hpp"
@@ -30,19 +31,7 @@ namespace orb::testing {
 
 // A save playing the given animal (its number Base64-encoded, as the save keeps it).
 inline std::string save_playing(int animal) {
-    static const char* kB64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const std::string n = std::to_string(animal);
-    std::string out;
-    unsigned v = 0;
-    int bits = 0;
-    for (unsigned char ch : n) {
-        v = v << 8 | ch;
-        bits += 8;
-        while (bits >= 6) out += kB64[(v >> (bits -= 6)) & 63];
-    }
-    if (bits) out += kB64[(v << (6 - bits)) & 63];
-    while (out.size() % 4) out += '=';
-    return "[Juego]\nIdioma=\"2\"\n[kova]\npersonaje=\"" + out + "\"\n";
+    return "[Juego]\nIdioma=\"2\"\n[kova]\npersonaje=\"" + store::base64_encode(std::to_string(animal)) + "\"\n";
 }
 
 // A plain TCP socket of the test's own, non-blocking, for peers the game never is.
