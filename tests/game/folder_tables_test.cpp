@@ -12,6 +12,7 @@
 #include "animals/grid_kinds.hpp"
 #include "animals/kinds.hpp"
 #include "menus/menu_kinds.hpp"
+#include "net/kinds.hpp"
 #include "powers/kinds.hpp"
 #include "powers/shop_kinds.hpp"
 #include "run/kinds.hpp"
@@ -72,6 +73,7 @@ TEST(FolderTables, EveryRegisteredKindHasALineInItsFoldersTable) {
              powers::add_power_shop_kinds(t);
          }},
         {"services", services::add_service_kinds},
+        {"net", net::add_net_kinds},
         {"tutorial", tutorial::add_tutorial_kinds},
         {"state", state::add_state_kinds},
         {"animals", [](engine::KindTable& t) {
