@@ -174,6 +174,14 @@ namespace {
 
 using ArtFrame = Canvas::ArtFrame;
 
+// Opaque draws look colours up in a full table where 0 means "leave the canvas alone"
+// (real colours always carry alpha 255), so the inner loop has a single test.
+void solid_colors(const ArtFrame& a, std::uint32_t (&solid)[256]) {
+    std::fill_n(solid, 256, 0u);
+    for (unsigned i = 0; i < a.ink_count; ++i)
+        if (a.inks[i].weight != 0) solid[i] = a.inks[i].color;
+}
+
 // Unrotated draw at whole-pixel block sizes: every art pixel is a bw x bh block, so the
 // work per canvas row is one palette lookup per art pixel and a span fill.
 void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy, int bw, int bh,
@@ -434,11 +442,7 @@ inline void art_offsets(std::uint32_t* off, long long m, long long& u, long long
 void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, long long ox,
                      long long oy) {
     std::uint32_t solid[256];
-    if (a.solid) {
-        std::fill_n(solid, 256, 0u);
-        for (unsigned i = 0; i < a.ink_count; ++i)
-            if (a.inks[i].weight != 0) solid[i] = a.inks[i].color;
-    }
+    if (a.solid) solid_colors(a, solid);
     const long long r0 = std::max(k.r0, -oy), r1 = std::min(k.r1, kH - oy);
     // In locals: the canvas stores could otherwise alias them and force a reload per pixel.
     const std::uint8_t* const pix = a.pixels;
@@ -516,14 +520,8 @@ void draw_stamp(std::uint32_t* px, const Canvas::Stamp& st, const ArtFrame& a, l
     const TurnKey& k = st.key;
     const long long cols = k.q1 - k.q0;
     const long long r_lo = std::max(k.r0, -oy), r_hi = std::min(k.r1, kH - oy);
-    // Opaque draws look colours up in a full table where 0 means "leave the canvas alone"
-    // (real colours always carry alpha 255), so the inner loop has a single test.
     std::uint32_t solid[256];
-    if (a.solid) {
-        std::fill_n(solid, 256, 0u);
-        for (unsigned i = 0; i < a.ink_count; ++i)
-            if (a.inks[i].weight != 0) solid[i] = a.inks[i].color;
-    }
+    if (a.solid) solid_colors(a, solid);
     std::optional<BlendTable> blending;  // made on the first row that needs it
     if (a.uniform) {
         // Every index with ink lays the same ink down: fill the stretches.
@@ -917,9 +915,7 @@ void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const S
     // Sampled now whatever the canvas shows of the sprite itself: a silhouette may show
     // where the sprite does not.
     std::uint32_t solid[256];
-    std::fill_n(solid, 256, 0u);
-    for (unsigned i = 0; i < p.art.ink_count; ++i)
-        if (p.art.inks[i].weight != 0) solid[i] = p.art.inks[i].color;
+    solid_colors(p.art, solid);
     const std::uint32_t white = pack(sil.r, sil.g, sil.b, 255);
     if (outline_composite(p, solid, dx, dy, white)) return;
     Stamp* st = stamp_for(p.art, p.ox, p.oy, p.sx, p.sy, p.c, p.s, true, /*whole_only=*/true);
