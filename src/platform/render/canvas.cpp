@@ -527,9 +527,6 @@ void draw_stamp(std::uint32_t* px, const Canvas::Stamp& st, const ArtFrame& a, l
     const TurnKey& k = st.key;
     const long long cols = k.q1 - k.q0;
     const long long r_lo = std::max(k.r0, -oy), r_hi = std::min(k.r1, kH - oy);
-    std::uint32_t solid[256];
-    if (a.solid) solid_colors(a, solid);
-    std::optional<BlendTable> blending;  // made on the first row that needs it
     if (a.uniform) {
         // Every index with ink lays the same ink down: fill the stretches.
         const Ink* ink = nullptr;
@@ -547,6 +544,9 @@ void draw_stamp(std::uint32_t* px, const Canvas::Stamp& st, const ArtFrame& a, l
         }
         return;
     }
+    std::uint32_t solid[256];
+    if (a.solid) solid_colors(a, solid);
+    std::optional<BlendTable> blending;  // made on the first row that needs it
     for (long long r = r_lo; r < r_hi; ++r) {
         const auto row = static_cast<std::size_t>(r - k.r0);
         const long long p0 = std::max<long long>(st.run0[row], -ox);
