@@ -174,6 +174,33 @@ namespace {
 
 using ArtFrame = Canvas::ArtFrame;
 
+// Opaque draws look colours up in a full table where 0 means "leave the canvas alone"
+// (real colours always carry alpha 255), so the inner loop has a single test.
+void solid_colors(const ArtFrame& a, std::uint32_t (&solid)[256]) {
+    std::fill_n(solid, 256, 0u);
+    for (unsigned i = 0; i < a.ink_count; ++i)
+        if (a.inks[i].weight != 0) solid[i] = a.inks[i].color;
+}
+
+// A copy of what a kept stamp or outline is worked out from (the art's pixels and its
+// palette's alphas), and the test that the art still holds it.
+void keep_art(const ArtFrame& a, std::vector<std::uint8_t>& art, std::vector<std::uint8_t>& alpha) {
+    art.assign(a.pixels, a.pixels + static_cast<std::size_t>(a.width) * a.height);
+    alpha.clear();
+    for (int i = 0; i < std::clamp(a.palette_size, 0, 256); ++i) alpha.push_back(a.palette[i].a);
+}
+
+bool same_art(const ArtFrame& a, const std::vector<std::uint8_t>& art,
+              const std::vector<std::uint8_t>& alpha) {
+    const auto n = static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height);
+    if (art.size() != n || std::memcmp(art.data(), a.pixels, n) != 0) return false;
+    const auto m = static_cast<std::size_t>(std::clamp(a.palette_size, 0, 256));
+    if (alpha.size() != m) return false;
+    for (std::size_t i = 0; i < m; ++i)
+        if (alpha[i] != a.palette[i].a) return false;
+    return true;
+}
+
 // Unrotated draw at whole-pixel block sizes: every art pixel is a bw x bh block, so the
 // work per canvas row is one palette lookup per art pixel and a span fill.
 void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy, int bw, int bh,
@@ -354,22 +381,10 @@ void walk_turned(const ArtFrame& a, const TurnKey& k, long long r0, long long r1
     }
 }
 
-bool same_art(const Canvas::Stamp& st, const ArtFrame& a) {
-    const auto n = static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height);
-    if (st.art.size() != n || std::memcmp(st.art.data(), a.pixels, n) != 0) return false;
-    const auto m = static_cast<std::size_t>(std::clamp(a.palette_size, 0, 256));
-    if (st.alpha.size() != m) return false;
-    for (std::size_t i = 0; i < m; ++i)
-        if (st.alpha[i] != a.palette[i].a) return false;
-    return true;
-}
-
 // Samples the art over the key's box into the stamp.
 void build_stamp(Canvas::Stamp& st, const ArtFrame& a, const TurnKey& k) {
     st.key = k;
-    st.art.assign(a.pixels, a.pixels + static_cast<std::size_t>(a.width) * a.height);
-    st.alpha.clear();
-    for (int i = 0; i < std::clamp(a.palette_size, 0, 256); ++i) st.alpha.push_back(a.palette[i].a);
+    keep_art(a, st.art, st.alpha);
     const long long rows = k.r1 - k.r0, cols = k.q1 - k.q0;
     st.run0.assign(static_cast<std::size_t>(rows), 0);
     st.run1.assign(static_cast<std::size_t>(rows), 0);
@@ -434,11 +449,7 @@ inline void art_offsets(std::uint32_t* off, long long m, long long& u, long long
 void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, long long ox,
                      long long oy) {
     std::uint32_t solid[256];
-    if (a.solid) {
-        std::fill_n(solid, 256, 0u);
-        for (unsigned i = 0; i < a.ink_count; ++i)
-            if (a.inks[i].weight != 0) solid[i] = a.inks[i].color;
-    }
+    if (a.solid) solid_colors(a, solid);
     const long long r0 = std::max(k.r0, -oy), r1 = std::min(k.r1, kH - oy);
     // In locals: the canvas stores could otherwise alias them and force a reload per pixel.
     const std::uint8_t* const pix = a.pixels;
@@ -516,15 +527,6 @@ void draw_stamp(std::uint32_t* px, const Canvas::Stamp& st, const ArtFrame& a, l
     const TurnKey& k = st.key;
     const long long cols = k.q1 - k.q0;
     const long long r_lo = std::max(k.r0, -oy), r_hi = std::min(k.r1, kH - oy);
-    // Opaque draws look colours up in a full table where 0 means "leave the canvas alone"
-    // (real colours always carry alpha 255), so the inner loop has a single test.
-    std::uint32_t solid[256];
-    if (a.solid) {
-        std::fill_n(solid, 256, 0u);
-        for (unsigned i = 0; i < a.ink_count; ++i)
-            if (a.inks[i].weight != 0) solid[i] = a.inks[i].color;
-    }
-    std::optional<BlendTable> blending;  // made on the first row that needs it
     if (a.uniform) {
         // Every index with ink lays the same ink down: fill the stretches.
         const Ink* ink = nullptr;
@@ -542,6 +544,9 @@ void draw_stamp(std::uint32_t* px, const Canvas::Stamp& st, const ArtFrame& a, l
         }
         return;
     }
+    std::uint32_t solid[256];
+    if (a.solid) solid_colors(a, solid);
+    std::optional<BlendTable> blending;  // made on the first row that needs it
     for (long long r = r_lo; r < r_hi; ++r) {
         const auto row = static_cast<std::size_t>(r - k.r0);
         const long long p0 = std::max<long long>(st.run0[row], -ox);
@@ -917,9 +922,7 @@ void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const S
     // Sampled now whatever the canvas shows of the sprite itself: a silhouette may show
     // where the sprite does not.
     std::uint32_t solid[256];
-    std::fill_n(solid, 256, 0u);
-    for (unsigned i = 0; i < p.art.ink_count; ++i)
-        if (p.art.inks[i].weight != 0) solid[i] = p.art.inks[i].color;
+    solid_colors(p.art, solid);
     const std::uint32_t white = pack(sil.r, sil.g, sil.b, 255);
     if (outline_composite(p, solid, dx, dy, white)) return;
     Stamp* st = stamp_for(p.art, p.ox, p.oy, p.sx, p.sy, p.c, p.s, true, /*whole_only=*/true);
@@ -1132,16 +1135,10 @@ bool Canvas::draw_outlined_axis(const Prepared& p, const long long (&dx)[4], con
 }
 
 const Canvas::InkHull* Canvas::hull_for(const ArtFrame& a) {
-    const auto n = static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height);
     const int m = std::clamp(a.palette_size, 0, 256);
     auto same = [&](const InkHull& h) {
-        if (h.pixels != a.pixels || h.palette != a.palette || h.width != a.width ||
-            h.height != a.height || h.palette_size != a.palette_size)
-            return false;
-        if (std::memcmp(h.art.data(), a.pixels, n) != 0) return false;
-        for (int i = 0; i < m; ++i)
-            if (h.alpha[static_cast<std::size_t>(i)] != a.palette[i].a) return false;
-        return true;
+        return h.pixels == a.pixels && h.palette == a.palette && h.width == a.width &&
+               h.height == a.height && h.palette_size == a.palette_size && same_art(a, h.art, h.alpha);
     };
     ++hull_clock_;
     InkHull* slot = nullptr;
@@ -1160,13 +1157,9 @@ const Canvas::InkHull* Canvas::hull_for(const ArtFrame& a) {
     h.width = a.width;
     h.height = a.height;
     h.palette_size = a.palette_size;
-    h.art.assign(a.pixels, a.pixels + n);
-    h.alpha.resize(static_cast<std::size_t>(m));
+    keep_art(a, h.art, h.alpha);
     bool has_ink[256] = {};
-    for (int i = 0; i < m; ++i) {
-        h.alpha[static_cast<std::size_t>(i)] = a.palette[i].a;
-        has_ink[i] = i != 0 && a.palette[i].a != 0;
-    }
+    for (int i = 1; i < m; ++i) has_ink[i] = a.palette[i].a != 0;
     // Straight, diagonal and knight's-move directions: a sixteen-sided outline at most.
     static constexpr int kDir[InkHull::kMaxSlabs][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1},
                                                         {2, 1}, {1, 2}, {2, -1}, {1, -2}};
@@ -1226,7 +1219,7 @@ Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, 
     for (auto& st : stamps_) {
         if (st && st->key == k) {
             st->used = stamp_clock_;
-            if (!st->sampled || !same_art(*st, a)) {
+            if (!st->sampled || !same_art(a, st->art, st->alpha)) {
                 build_stamp(*st, a, k);
                 st->sampled = true;
             }

@@ -98,9 +98,6 @@ public:
 private:
     struct Prepared;  // a draw checked and made ready (canvas.cpp)
     bool prepare(const SpriteDraw& d, Prepared& out);
-    // The turned picture of the art, kept for reuse; nullptr when none of it can show, or
-    // when (not sample_now) it is a first sighting and has been drawn straight away. With
-    // whole_only: the whole picture wherever it lands, or nullptr when too big to keep.
     // draw_outlined for unturned whole-pixel blocks; false when the offsets do not fit it.
     bool draw_outlined_axis(const Prepared& p, const long long (&dx)[4], const long long (&dy)[4],
                             std::uint32_t white);
@@ -108,6 +105,9 @@ private:
     // the turn is too big for one grid.
     bool outline_composite(const Prepared& p, const std::uint32_t (&solid)[256], const long long (&dx)[4],
                            const long long (&dy)[4], std::uint32_t white);
+    // The turned picture of the art, kept for reuse; nullptr when none of it can show, or
+    // when (not sample_now) it is a first sighting and has been drawn straight away. With
+    // whole_only: the whole picture wherever it lands, or nullptr when too big to keep.
     Stamp* stamp_for(const ArtFrame& a, long long ox, long long oy, double sx, double sy, double c,
                      double s, bool sample_now, bool whole_only = false);
 

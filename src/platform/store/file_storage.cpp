@@ -212,9 +212,10 @@ bool FileStorage::hold_lock() {
     }
     lock_fd_ = fd;
     // Holding the lock, every temporary file beside the save is a leftover of a killed copy.
-    const std::string tdir = parent_of(target());
+    const std::string dest = target();
+    const std::string tdir = parent_of(dest);
     if (DIR* d = ::opendir(tdir.empty() ? "." : tdir.c_str())) {
-        const std::string save = name_of(target());
+        const std::string save = name_of(dest);
         while (const dirent* e = ::readdir(d))
             if (is_temporary_of(e->d_name, save)) ::unlink(join(tdir, e->d_name).c_str());
         ::closedir(d);
