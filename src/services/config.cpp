@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <set>
 #include <sstream>
 
 #include "platform/assets/assets.hpp"
