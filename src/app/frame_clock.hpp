@@ -63,9 +63,6 @@ public:
 
     void reset() { started_ = false; }
 
-    // Where the refreshes sit from the frame boundaries, in ms (within half a frame).
-    double phase_ms() const { return acc_; }
-
 private:
     bool started_ = false;
     double last_ = 0;

@@ -1,5 +1,7 @@
 #include "app/games_overlay.hpp"
 
+#include <ctime>
+
 namespace orb::app {
 
 GamesSetup make_games(GamesServiceChoice choice, std::unique_ptr<store::Storage> storage,
@@ -14,6 +16,13 @@ GamesSetup make_games(GamesServiceChoice choice, std::unique_ptr<store::Storage>
         g.service = std::make_unique<platform::NoGamesService>();
     }
     return g;
+}
+
+std::int64_t local_wall_seconds() {
+    const std::time_t now = std::time(nullptr);
+    std::tm here{};
+    if (!localtime_r(&now, &here)) return static_cast<std::int64_t>(now);
+    return static_cast<std::int64_t>(now) + here.tm_gmtoff;
 }
 
 void GamesOverlay::follow_language() {

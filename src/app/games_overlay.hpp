@@ -35,6 +35,10 @@ inline constexpr std::string_view kServiceFileName = "services.ini";
 GamesSetup make_games(GamesServiceChoice choice, std::unique_ptr<store::Storage> storage,
                       platform::LocalGamesService::Clock clock);
 
+// The wall clock of this place, in seconds since 1970-01-01 00:00: the desktop and the page
+// date what the player earns by it.
+std::int64_t local_wall_seconds();
+
 class GamesOverlay {
 public:
     // `local` is null when the game runs without the local service: frame() is then

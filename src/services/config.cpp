@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <set>
 #include <sstream>
 
 #include "platform/assets/assets.hpp"
@@ -78,6 +77,12 @@ std::string fault_of(std::string_view key, std::string_view v) {
     return plain_word(v) ? "" : "is not an identifier (printable characters without blanks)";
 }
 
+// The value given for `key`, or empty.
+std::string_view value_of(const std::map<std::string, std::string, std::less<>>& values, std::string_view key) {
+    const auto it = values.find(key);
+    return it == values.end() ? std::string_view{} : std::string_view(it->second);
+}
+
 }  // namespace
 
 const std::vector<std::string>& config_keys() {
@@ -98,24 +103,16 @@ ServicesConfig::ServicesConfig() {
 
 std::string_view ServicesConfig::id(std::string_view key) const {
     if (!is_identifier_key(key)) return {};
-    const auto it = values_.find(key);
-    return it == values_.end() ? std::string_view{} : std::string_view(it->second);
+    return value_of(values_, key);
 }
 
-std::string_view ServicesConfig::site() const {
-    const auto it = values_.find(kSite);
-    return it == values_.end() ? std::string_view{} : std::string_view(it->second);
-}
+std::string_view ServicesConfig::site() const { return value_of(values_, kSite); }
 
-std::string_view ServicesConfig::account() const {
-    const auto it = values_.find(kAccount);
-    return it == values_.end() ? std::string_view{} : std::string_view(it->second);
-}
+std::string_view ServicesConfig::account() const { return value_of(values_, kAccount); }
 
 std::string_view ServicesConfig::picture(int animal) const {
     if (animal < 1 || animal > kPictureLinks) animal = 1;
-    const auto it = values_.find(std::string(kPicture) + std::to_string(animal));
-    return it == values_.end() ? std::string_view{} : std::string_view(it->second);
+    return value_of(values_, std::string(kPicture) + std::to_string(animal));
 }
 
 int ServicesConfig::read(std::string_view text, std::string_view name, std::ostream& err) {

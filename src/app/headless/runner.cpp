@@ -23,8 +23,6 @@ namespace orb::headless {
 
 namespace {
 
-bool parse_u64(const std::string& s, std::uint64_t& out) { return app::parse_whole_number(s, out); }
-
 bool parse_coord(const std::string& s, double& out) {
     if (s.empty()) return false;
     const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -86,7 +84,7 @@ std::optional<Script> parse_script(const std::string& text, const std::string& n
             return std::nullopt;
         };
         std::uint64_t frame = 0;
-        if (!parse_u64(w[0], frame) || frame == 0)
+        if (!app::parse_whole_number(w[0], frame) || frame == 0)
             return fail("'" + w[0] + "' is not a frame number (1 or more)");
         if (w.size() < 2) return fail("missing event after the frame number");
         engine::InputEvent ev;

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -79,14 +78,6 @@ private:
 };
 
 using DesktopOptions = orb::app::Options;
-
-// The local games service dates what the player earns by the wall clock of this place.
-std::int64_t local_wall_seconds() {
-    const std::time_t now = std::time(nullptr);
-    std::tm here{};
-    if (!localtime_r(&now, &here)) return static_cast<std::int64_t>(now);
-    return static_cast<std::int64_t>(now) + here.tm_gmtoff;
-}
 
 std::string default_save_dir() {
     char* pref = SDL_GetPrefPath("", "orbelune");
@@ -264,7 +255,7 @@ int run_desktop(const DesktopOptions& opt) {
     const auto choice = opt.games_service.value_or(orb::app::GamesServiceChoice::Local);
     auto service_file = std::make_unique<orb::store::FileStorage>(dir + "/" + std::string(orb::app::kServiceFileName));
     if (choice == orb::app::GamesServiceChoice::Local) service_file->hold_lock();
-    orb::app::GamesSetup games = orb::app::make_games(choice, std::move(service_file), local_wall_seconds);
+    orb::app::GamesSetup games = orb::app::make_games(choice, std::move(service_file), orb::app::local_wall_seconds);
     // The network of the LAN test scenes, polled by the game once per frame it steps.
     const auto network = orb::platform::net::make_system_network();
     orb::GameConfig cfg;

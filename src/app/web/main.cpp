@@ -36,7 +36,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -138,14 +137,6 @@ struct Options {
 // The local games service's records: a local-storage key of their own, beside the save's.
 constexpr const char* kServiceKey = "orbelune.services";
 
-// The local games service dates what the player earns by the wall clock of this place.
-std::int64_t local_wall_seconds() {
-    const std::time_t now = std::time(nullptr);
-    std::tm here{};
-    if (!localtime_r(&now, &here)) return static_cast<std::int64_t>(now);
-    return static_cast<std::int64_t>(now) + here.tm_gmtoff;
-}
-
 Options read_options() {
     Options o;
     o.seed = query_number("seed");
@@ -186,7 +177,7 @@ struct App {
     explicit App(const Options& o)
         : storage("kova.vrn"), device(o.seed.has_value() || o.record),
           games(orb::app::make_games(o.games_service, std::make_unique<orb::web::LocalStorage>(kServiceKey),
-                                     local_wall_seconds)),
+                                     orb::app::local_wall_seconds)),
           stop_at(o.frames) {
         if (o.crowd) crowd.emplace();
         orb::GameConfig cfg;
