@@ -61,12 +61,7 @@ double& pixel_counter(state::GameState& s, int colour) {
 }
 
 double pixel_counter(const state::GameState& s, int colour) {
-    switch (colour) {
-        case kBlue: return s.pazul;
-        case kYellow: return s.pamarillo;
-        case kRed: return s.projo;
-        default: return s.pnegro;
-    }
+    return pixel_counter(const_cast<state::GameState&>(s), colour);
 }
 
 CellCondition condition(int cell) {

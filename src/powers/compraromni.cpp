@@ -1,5 +1,6 @@
 #include "powers/compraromni.hpp"
 
+#include "animals/grid_cells.hpp"
 #include "context/ctx.hpp"
 #include "context/layers.hpp"
 #include "powers/shop_tables.hpp"
@@ -17,7 +18,7 @@ void Compraromni::on_create(Ctx& c) {
     }
     const auto r = exchange_rate(numero);
     // A counter below zero (a run's glitch penalty) is too few like any other short one.
-    frame = r && pixels(c.st, r->colour) >= r->rate ? kAvailable : kUnavailable;
+    frame = r && animals::pixel_counter(c.st, r->colour) >= r->rate ? kAvailable : kUnavailable;
     inicial = frame;
 }
 
@@ -26,7 +27,7 @@ void Compraromni::on_press(Ctx& c, double, double) {
     if (frame_index() != kPressed) return;
     const auto r = exchange_rate(numero);
     if (!r) return;
-    double& counter = pixels(c.st, r->colour);
+    double& counter = animals::pixel_counter(c.st, r->colour);
     // Only a lot that can be paid in full: a second press before any release finds the
     // button still pressed, perhaps with too few left.
     if (!(counter >= r->rate)) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "animals/grid_cells.hpp"
 #include "context/ctx.hpp"
 
 namespace orb::powers {
@@ -70,17 +71,8 @@ std::optional<ExchangeRate> exchange_rate(int n) {
     return kExchangeRates[static_cast<std::size_t>(n - 1)];
 }
 
-double& pixels(state::GameState& s, int colour) {
-    switch (colour) {
-        case 0: return s.pazul;
-        case 1: return s.pamarillo;
-        case 2: return s.projo;
-        default: return s.pnegro;
-    }
-}
-
 void read_exchange(state::SaveFile::Access& f, state::GameState& s) {
-    for (const ExchangeRate& r : kExchangeRates) pixels(s, r.colour) = f.read(*r.counter);
+    for (const ExchangeRate& r : kExchangeRates) animals::pixel_counter(s, r.colour) = f.read(*r.counter);
     s.pomni = f.read(state::keys::kOmniblocks);
 }
 

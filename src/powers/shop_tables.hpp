@@ -90,9 +90,6 @@ inline constexpr std::array<ExchangeRate, 4> kExchangeRates{{
 
 std::optional<ExchangeRate> exchange_rate(int n);
 
-// The pixel counter of colour `colour` (0..3) in the game state.
-double& pixels(state::GameState& s, int colour);
-
 // Reads the four pixel counters and the omniblocks into the state, as they are stored.
 void read_exchange(state::SaveFile::Access& f, state::GameState& s);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "animals/catalogue.hpp"
+#include "animals/grid_cells.hpp"
 #include "context/ctx.hpp"
 #include "powers/poder.hpp"
 #include "run/hud/efecto.hpp"
@@ -18,15 +19,6 @@ namespace {
 // A hit under power 1 blinks the animal for this many steps, the first one this soon.
 constexpr int kHitBlinkSteps = 12;
 constexpr int kHitFirstBlink = 5;
-
-double& pixel_counter(state::GameState& s, int colour) {
-    switch (colour) {
-        case 0: return s.pazul;
-        case 1: return s.pamarillo;
-        case 2: return s.projo;
-        default: return s.pnegro;
-    }
-}
 
 void gain_experience(Ctx& c, double amount) {
     c.st.expe += amount;
@@ -53,7 +45,7 @@ void collect(Ctx& c, Personaje& a, engine::Entity& block, bool& tomado, const Ga
     const double m = c.st.lvlexp;
     gain_experience(c, g.expe * m);
     for (int col = 0; col < 4; ++col)
-        pixel_counter(c.st, col) += g.pixels * pixels_to[static_cast<std::size_t>(col)] * m;
+        animals::pixel_counter(c.st, col) += g.pixels * pixels_to[static_cast<std::size_t>(col)] * m;
     c.st.puntos += g.points * m;
     c.st.po = g.points * m;
     c.eng().create("dibujar_puntaje", a.x, a.y - 100);

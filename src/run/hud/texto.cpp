@@ -14,13 +14,8 @@ namespace {
 
 constexpr render::Color kRim = render::Color::hex(0x10142A);
 
-}  // namespace
-
 // The planet can be as light as the yellow disc, so text on it gets a dark rim of one art
-// pixel on every side besides the face's own shadow.
-namespace {
-
-// The same with a role in hand, in scene coordinates.
+// pixel on every side besides the face's own shadow. In scene coordinates.
 void draw_rimmed_role(engine::Painter& p, const assets::FontRole& role, double x, double y,
                       std::string_view s) {
     const double u = role.scale;
@@ -37,11 +32,7 @@ void draw_rimmed_role(engine::Painter& p, const assets::FontRole& role, double x
 }  // namespace
 
 void draw_rimmed_text(engine::Painter& p, std::string_view font, double x, double y, std::string_view s) {
-    const assets::FontRole* role = assets::use_font(font);
-    const double u = role ? role->scale : 1;
-    for (const auto& [dx, dy] : {std::pair{-u, 0.0}, {u, 0.0}, {0.0, -u}, {0.0, u}})
-        p.text(font, x + dx, y + dy, s, render::Align::Center, kRim, 0.8);
-    p.text(font, x, y, s, render::Align::Center, kTextWhite, 1);
+    if (const assets::FontRole* role = assets::use_font(font)) draw_rimmed_role(p, *role, x, y, s);
 }
 
 void Texto::on_create(Ctx& c) {
