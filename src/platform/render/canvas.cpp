@@ -147,6 +147,16 @@ struct Canvas::InkHull {
     Slab slab[kMaxSlabs];
     int slabs = 0;
     bool empty = false;  // no ink at all
+    // The art with a blank margin of kPad pixels all round: a turned draw may then sample a
+    // pixel or two past the art's edge without a bounds test, and needs no exact trim of each
+    // row's run to the art (the margin reads as no ink).
+    static constexpr int kPad = 4;
+    std::vector<std::uint8_t> padded;
+    // The padded art in the colours of the last opaque draw (0 where it has no ink), so that
+    // such a draw reads each sample's colour in one look-up; made again when the inks change.
+    std::vector<std::uint32_t> coloured;
+    std::uint32_t coloured_inks[256];
+    unsigned coloured_count = 0;  // of coloured_inks; 0: none made yet
     // What it was worked out from, so that reused memory never brings back a stale one.
     const std::uint8_t* pixels = nullptr;
     const assets::Rgba* palette = nullptr;
@@ -168,6 +178,13 @@ struct Canvas::ArtFrame {
     const assets::Rgba* palette;
     int palette_size;
     const InkHull* hull = nullptr;  // where the art's ink lies; nullptr: anywhere in the art
+    // Where a turned draw reads its samples: (v >> 32) * stride + (u >> 32) from sample, with
+    // u and v moved margin art pixels right and down, so that every read is from a row and
+    // column in [0, size + 2 * margin). The art itself with no margin, else the hull's copy.
+    const std::uint8_t* sample = nullptr;
+    std::size_t stride = 0;
+    int margin = 0;
+    const std::uint32_t* colours = nullptr;  // solid art: sample's colours, laid out alike
 };
 
 namespace {
@@ -310,8 +327,10 @@ struct Canvas::Prepared {
 namespace {
 
 // Walks the rows r0 <= r < r1 of the box about the origin; for each row with pixels inside
-// the art, calls row(r, p0, p1, u, v, step_u, step_v): the run [p0, p1) and the art
-// coordinates of its first pixel, in 32.32 fixed point.
+// the art, calls row(r, p0, p1, u, v, step_u, step_v): the run [p0, p1) and the coordinates
+// of its first pixel in 32.32 fixed point, moved by the art's margin: every sample of the run
+// is read at (v >> 32) * stride + (u >> 32) from ArtFrame::sample, non-negative both halves.
+// The run may reach past the art into the margin, whose reads are blank.
 template <class Row>
 void walk_turned(const ArtFrame& a, const TurnKey& k, long long r0, long long r1, Row&& row) {
     const double du = k.c / k.sx, dv = k.s / k.sy;   // per pixel along a row
@@ -328,6 +347,15 @@ void walk_turned(const ArtFrame& a, const TurnKey& k, long long r0, long long r1
     auto inside = [&](long long u, long long v) {
         return static_cast<unsigned long long>(u >> 32) < w &&
                static_cast<unsigned long long>(v >> 32) < h;
+    };
+    // Reads inside the margin show nothing, so a run that stays within it needs no trim.
+    const long long pad = a.margin;
+    const long long pad_fixed = pad << 32;
+    const auto pw = w + 2 * static_cast<unsigned long long>(pad);
+    const auto ph = h + 2 * static_cast<unsigned long long>(pad);
+    auto in_margin = [&](long long u, long long v) {
+        return static_cast<unsigned long long>((u >> 32) + pad) < pw &&
+               static_cast<unsigned long long>((v >> 32) + pad) < ph;
     };
     const double inv_su = step_u != 0 ? 1.0 / static_cast<double>(step_u) : 0;
     const double inv_sv = step_v != 0 ? 1.0 / static_cast<double>(step_v) : 0;
@@ -372,12 +400,21 @@ void walk_turned(const ArtFrame& a, const TurnKey& k, long long r0, long long r1
         for (int i = 0; i < slabs && inked; ++i)
             inked = narrow(s_start[i] + r * s_row[i], s_step[i], s_inv[i], s_size[i], lo, hi);
         if (!inked) continue;
-        long long p0 = std::max(k.q0, static_cast<long long>(std::floor(lo)) - 1);
-        long long p1 = std::min(k.q1, static_cast<long long>(std::ceil(hi)) + 1);
-        // The pixels inside the art form one run, the coordinates being linear in q.
-        while (p0 < p1 && !inside(ua + p0 * step_u, va + p0 * step_v)) ++p0;
-        while (p1 > p0 && !inside(ua + (p1 - 1) * step_u, va + (p1 - 1) * step_v)) --p1;
-        if (p0 < p1) row(r, p0, p1, ua + p0 * step_u, va + p0 * step_v, step_u, step_v);
+        // lo and hi lie within the box, so truncation is safe; two pixels of slack cover
+        // both the estimate's error and truncation rounding towards zero.
+        long long p0 = std::max(k.q0, static_cast<long long>(lo) - 2);
+        long long p1 = std::min(k.q1, static_cast<long long>(hi) + 2);
+        if (p0 >= p1) continue;
+        // The coordinates are linear in q, so a run whose ends read within the margin reads
+        // within it all along. Otherwise (no margin, or a slack wider than it) the run is
+        // trimmed to the art exactly: the pixels inside the art form one run.
+        if (pad == 0 || !in_margin(ua + p0 * step_u, va + p0 * step_v) ||
+            !in_margin(ua + (p1 - 1) * step_u, va + (p1 - 1) * step_v)) {
+            while (p0 < p1 && !inside(ua + p0 * step_u, va + p0 * step_v)) ++p0;
+            while (p1 > p0 && !inside(ua + (p1 - 1) * step_u, va + (p1 - 1) * step_v)) --p1;
+        }
+        if (p0 < p1)
+            row(r, p0, p1, ua + p0 * step_u + pad_fixed, va + p0 * step_v + pad_fixed, step_u, step_v);
     }
 }
 
@@ -396,8 +433,8 @@ void build_stamp(Canvas::Stamp& st, const ArtFrame& a, const TurnKey& k) {
     for (int i = 1; i < std::min(a.palette_size, 256); ++i) has_ink[i] = a.palette[i].a != 0;
     long long last = k.r0;  // rows before this one have their ink_at set
     // In locals: the stores below could otherwise alias them and force a reload per pixel.
-    const std::uint8_t* const pix = a.pixels;
-    const auto aw = static_cast<std::size_t>(a.width);
+    const std::uint8_t* const pix = a.sample;
+    const std::size_t aw = a.stride;
     walk_turned(a, k, k.r0, k.r1,
                 [&](long long r, long long p0, long long p1, long long u, long long v,
                     long long su, long long sv) {
@@ -428,9 +465,9 @@ void build_stamp(Canvas::Stamp& st, const ArtFrame& a, const TurnKey& k) {
         st.ink_at[static_cast<std::size_t>(last - k.r0)] = static_cast<std::uint32_t>(st.ink.size());
 }
 
-// The art offsets (v >> 32) * width + (u >> 32) of m samples from (u, v): inside the art
-// both halves are non-negative, so the unsigned shifts agree with the signed ones, and the
-// loop vectorises, leaving the caller's loop only the look-ups.
+// The art offsets (v >> 32) * stride + (u >> 32) of m samples from (u, v): both halves are
+// non-negative (walk_turned's promise), so the unsigned shifts agree with the signed ones,
+// and the loop vectorises, leaving the caller's loop only the look-ups.
 inline void art_offsets(std::uint32_t* off, long long m, long long& u, long long& v, long long su,
                         long long sv, std::uint32_t aw) {
     auto uu = static_cast<std::uint64_t>(u), vv = static_cast<std::uint64_t>(v);
@@ -448,14 +485,13 @@ inline void art_offsets(std::uint32_t* off, long long m, long long& u, long long
 // coordinates as a stamp's, so the same pixels.
 void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, long long ox,
                      long long oy) {
-    std::uint32_t solid[256];
-    if (a.solid) solid_colors(a, solid);
+    const std::uint32_t* const colours = a.colours;
     const long long r0 = std::max(k.r0, -oy), r1 = std::min(k.r1, kH - oy);
     // In locals: the canvas stores could otherwise alias them and force a reload per pixel.
-    const std::uint8_t* const pix = a.pixels;
-    const auto aw = static_cast<std::size_t>(a.width);
-    const auto aw32 = static_cast<std::uint32_t>(a.width);
-    const bool is_solid = a.solid;
+    const std::uint8_t* const pix = a.sample;
+    const std::size_t aw = a.stride;
+    const auto aw32 = static_cast<std::uint32_t>(a.stride);
+    const bool is_solid = a.solid && colours != nullptr;
     std::optional<BlendTable> blending;
     if (!is_solid) blending.emplace(a.inks, a.ink_count);
     const BlendTable* const table = blending ? &*blending : nullptr;
@@ -479,7 +515,7 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
                         for (long long first = 0; first < n; first += kChunk) {
                             const long long m = std::min(kChunk, n - first);
                             art_offsets(buf, m, u, v, su, sv, aw32);
-                            for (long long q = 0; q < m; ++q) buf[q] = solid[pix[buf[q]]];
+                            for (long long q = 0; q < m; ++q) buf[q] = colours[buf[q]];
                             std::uint32_t* to = line + first;
                             for (long long q = 0; q < m; ++q) {
                                 const auto ink = static_cast<std::uint32_t>(static_cast<std::int32_t>(buf[q]) >> 31);
@@ -835,6 +871,8 @@ bool Canvas::prepare(const SpriteDraw& d, Prepared& out) {
                        solid && d.silhouette,
                        sp->palette,
                        sp->palette_size};
+    out.art.sample = out.art.pixels;
+    out.art.stride = static_cast<std::size_t>(sp->width);
 
     const long long ox = round_px(d.x), oy = round_px(d.y);
     out.ox = ox;
@@ -855,9 +893,24 @@ bool Canvas::prepare(const SpriteDraw& d, Prepared& out) {
         return true;
     }
     out.axis = false;
-    // Small art (blocks, glyph-sized sprites) is mostly ink and cheap to sample whole; the
-    // outline pays where big round art leaves its box's corners empty.
-    if (static_cast<long long>(sp->width) * sp->height >= kMinHullArea) out.art.hull = hull_for(out.art);
+    InkHull* hull = hull_for(out.art);
+    out.art.hull = hull;
+    out.art.sample = hull->padded.data();
+    out.art.stride = static_cast<std::size_t>(sp->width) + 2 * InkHull::kPad;
+    out.art.margin = InkHull::kPad;
+    if (solid) {
+        std::uint32_t colour[256];
+        solid_colors(out.art, colour);
+        const unsigned used = out.art.ink_count;  // the table is 0 from here on
+        if (hull->coloured_count != used ||
+            std::memcmp(hull->coloured_inks, colour, used * sizeof colour[0]) != 0) {
+            std::memcpy(hull->coloured_inks, colour, sizeof colour);
+            hull->coloured_count = used;
+            hull->coloured.resize(hull->padded.size());
+            for (std::size_t i = 0; i < hull->padded.size(); ++i) hull->coloured[i] = colour[hull->padded[i]];
+        }
+        out.art.colours = hull->coloured.data();
+    }
     // Quarter turns get exact sines so they map pixels one to one.
     double c = 1, s = 0;
     if (turn == 90.0) {
@@ -1017,16 +1070,20 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
     if (cols * rows > kMaxStampPixels) return false;
     const long long ox = p.ox, oy = p.oy;
     const long long gw = cols + 2 * pad, gh = rows + 2 * pad;
-    outline_grid_.assign(static_cast<std::size_t>(gw * gh), 0u);
-    outline_row_.resize(static_cast<std::size_t>(gw));
+    // pad + 1 blank rows above and below the grid, so that the four shifted reads below
+    // stay inside the buffer; a shift sideways past a row's end reads the next row's
+    // margin, which is blank too, so each row's silhouettes need no bounds of their own.
+    const long long skirt = (pad + 1) * gw;
+    outline_grid_.assign(static_cast<std::size_t>(gw * gh + 2 * skirt), 0u);
     // Each grid row's run of samples [lo, hi), empty (gw, 0) where it has none.
     outline_runs_.resize(static_cast<std::size_t>(2 * gh));
     for (long long y = 0; y < gh; ++y) outline_runs_[2 * y] = gw, outline_runs_[2 * y + 1] = 0;
-    std::uint32_t* const grid = outline_grid_.data();
+    std::uint32_t* const grid = outline_grid_.data() + skirt;
     // Sampled straight into the grid: the same coordinates as a kept turn's, so the same
     // pixels, with no picture kept (an outlined sprite that turns rarely comes back).
-    const std::uint8_t* const pix = a.pixels;
-    const auto aw = static_cast<std::size_t>(a.width);
+    const std::uint8_t* const pix = a.sample;
+    const std::uint32_t* const colours = a.colours;
+    const std::size_t aw = a.stride;
     walk_turned(a, k, k.r0, k.r1,
                 [&](long long r, long long p0, long long p1, long long u, long long v,
                     long long su, long long sv) {
@@ -1034,6 +1091,12 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
                     outline_runs_[2 * y] = pad + p0 - k.q0;
                     outline_runs_[2 * y + 1] = pad + p1 - k.q0;
                     std::uint32_t* to = grid + y * gw + pad + (p0 - k.q0);
+                    if (colours) {
+                        for (long long q = 0; q < p1 - p0; ++q, u += su, v += sv)
+                            to[q] = colours[static_cast<std::size_t>(v >> 32) * aw +
+                                            static_cast<std::size_t>(u >> 32)];
+                        return;
+                    }
                     for (long long q = 0; q < p1 - p0; ++q, u += su, v += sv)
                         to[q] = solid[pix[static_cast<std::size_t>(v >> 32) * aw +
                                           static_cast<std::size_t>(u >> 32)]];
@@ -1043,8 +1106,10 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
     const long long x0 = std::max<long long>(0, -gx), x1 = std::min<long long>(gw, kW - gx);
     const long long y0 = std::max<long long>(0, -gy), y1 = std::min<long long>(gh, kH - gy);
     if (x0 >= x1 || y0 >= y1) return true;  // none of it on the canvas
-    std::uint32_t* const ring = outline_row_.data();
     const long long* const run = outline_runs_.data();
+    // Each silhouette's colour lands at a fixed distance along the grid's memory.
+    const long long shift[4] = {dy[0] * gw + dx[0], dy[1] * gw + dx[1], dy[2] * gw + dx[2],
+                                dy[3] * gw + dx[3]};
     for (long long y = y0; y < y1; ++y) {
         // Only the columns some run reaches: a turned box is half empty at its corners.
         long long a = run[2 * y], b = run[2 * y + 1];
@@ -1057,24 +1122,15 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
         a = std::max(a, x0);
         b = std::min(b, x1);
         if (a >= b) continue;
-        std::fill(ring + a, ring + b, 0u);
-        for (std::size_t i = 0; i < 4; ++i) {
-            const long long sy = y - dy[i];
-            if (sy < 0 || sy >= gh) continue;
-            const long long f0 = std::max(a, run[2 * sy] + dx[i]);
-            const long long f1 = std::min(b, run[2 * sy + 1] + dx[i]);
-            if (f0 >= f1) continue;
-            const std::uint32_t* from = grid + sy * gw + (f0 - dx[i]);
-            std::uint32_t* into = ring + f0;
-            for (long long x = 0; x < f1 - f0; ++x) into[x] |= from[x];
-        }
         const std::uint32_t* own = grid + y * gw + a;
-        const std::uint32_t* near = ring + a;
+        const std::uint32_t *n0 = own - shift[0], *n1 = own - shift[1], *n2 = own - shift[2],
+                            *n3 = own - shift[3];
         std::uint32_t* line = px_.data() + (gy + y) * kW + (gx + a);
         for (long long x = 0; x < b - a; ++x) {
             const std::uint32_t c = own[x];
             const auto mc = static_cast<std::uint32_t>(static_cast<std::int32_t>(c) >> 31);
-            const auto mo = static_cast<std::uint32_t>(static_cast<std::int32_t>(near[x]) >> 31);
+            const auto mo = static_cast<std::uint32_t>(
+                static_cast<std::int32_t>(n0[x] | n1[x] | n2[x] | n3[x]) >> 31);
             line[x] = c | (white & mo & ~mc) | (line[x] & ~(mc | mo));
         }
     }
@@ -1134,7 +1190,7 @@ bool Canvas::draw_outlined_axis(const Prepared& p, const long long (&dx)[4], con
     return true;
 }
 
-const Canvas::InkHull* Canvas::hull_for(const ArtFrame& a) {
+Canvas::InkHull* Canvas::hull_for(const ArtFrame& a) {
     const int m = std::clamp(a.palette_size, 0, 256);
     auto same = [&](const InkHull& h) {
         return h.pixels == a.pixels && h.palette == a.palette && h.width == a.width &&
@@ -1158,6 +1214,12 @@ const Canvas::InkHull* Canvas::hull_for(const ArtFrame& a) {
     h.height = a.height;
     h.palette_size = a.palette_size;
     keep_art(a, h.art, h.alpha);
+    h.coloured_count = 0;
+    const auto pw = static_cast<std::size_t>(a.width) + 2 * InkHull::kPad;
+    h.padded.assign(pw * (static_cast<std::size_t>(a.height) + 2 * InkHull::kPad), 0);
+    for (int j = 0; j < a.height; ++j)
+        std::memcpy(h.padded.data() + (j + InkHull::kPad) * pw + InkHull::kPad,
+                    a.pixels + static_cast<std::size_t>(j) * a.width, static_cast<std::size_t>(a.width));
     bool has_ink[256] = {};
     for (int i = 1; i < m; ++i) has_ink[i] = a.palette[i].a != 0;
     // Straight, diagonal and knight's-move directions: a sixteen-sided outline at most.
@@ -1185,7 +1247,9 @@ const Canvas::InkHull* Canvas::hull_for(const ArtFrame& a) {
     }
     h.empty = !any;
     h.slabs = 0;
-    if (!any) return &h;
+    // Small art (blocks, glyph-sized sprites) is mostly ink and cheap to sample whole; the
+    // outline pays where big round art leaves its box's corners empty.
+    if (!any || static_cast<long long>(a.width) * a.height < kMinHullArea) return &h;
     for (int d = 0; d < InkHull::kMaxSlabs; ++d) {
         const int da = kDir[d][0], db = kDir[d][1];
         // A pixel (i, j) spans [i, i + 1) x [j, j + 1): its extent along (da, db).

@@ -118,12 +118,12 @@ private:
     std::uint64_t stamp_clock_ = 0;
     // The ink outlines of the art drawn turned lately, looked up by the art's address and
     // checked against its content.
-    const InkHull* hull_for(const ArtFrame& a);
+    InkHull* hull_for(const ArtFrame& a);
     std::array<std::unique_ptr<InkHull>, 32> hulls_;
     std::uint64_t hull_clock_ = 0;
     std::vector<std::int32_t> spans_;  // scratch of draw_outlined
     std::vector<std::uint8_t> outline_art_;  // scratch of draw_outlined_axis
-    std::vector<std::uint32_t> outline_grid_, outline_row_;  // scratch of outline_composite
+    std::vector<std::uint32_t> outline_grid_;  // scratch of outline_composite
     std::vector<long long> outline_runs_;
 };
 
