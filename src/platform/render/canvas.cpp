@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <optional>
+#include <new>
 
 #include "platform/assets/misses.hpp"
 
@@ -69,6 +69,23 @@ struct BlendTable {
         d = (((x & kLaneMask) * n + src_rb[i]) >> 8 & kLaneMask) |
             ((((x >> 8) & kLaneMask) * n + src_ga[i]) & ~kLaneMask);
     }
+};
+
+// A BlendTable made on first use. std::optional would zero all 5 KB of it on construction,
+// which costs more than drawing a small sprite that never needs it.
+class LazyBlendTable {
+public:
+    const BlendTable& get(const Ink* inks, unsigned count) {
+        if (!made_) {
+            ::new (static_cast<void*>(raw_)) BlendTable(inks, count);
+            made_ = true;
+        }
+        return *std::launder(reinterpret_cast<const BlendTable*>(raw_));
+    }
+
+private:
+    alignas(BlendTable) unsigned char raw_[sizeof(BlendTable)];
+    bool made_ = false;
 };
 
 // Opaque fill. Long runs go out in 64-byte blocks, which compilers turn into wide stores
@@ -492,9 +509,8 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
     const std::size_t aw = a.stride;
     const auto aw32 = static_cast<std::uint32_t>(a.stride);
     const bool is_solid = a.solid && colours != nullptr;
-    std::optional<BlendTable> blending;
-    if (!is_solid) blending.emplace(a.inks, a.ink_count);
-    const BlendTable* const table = blending ? &*blending : nullptr;
+    LazyBlendTable blending;
+    const BlendTable* const table = is_solid ? nullptr : &blending.get(a.inks, a.ink_count);
     bool see_through = true;  // no ink replaces the canvas outright
     for (unsigned i = 0; i < a.ink_count; ++i) see_through = see_through && a.inks[i].weight < kOpaque;
     walk_turned(a, k, r0, r1,
@@ -582,7 +598,7 @@ void draw_stamp(std::uint32_t* px, const Canvas::Stamp& st, const ArtFrame& a, l
     }
     std::uint32_t solid[256];
     if (a.solid) solid_colors(a, solid);
-    std::optional<BlendTable> blending;  // made on the first row that needs it
+    LazyBlendTable blending;  // made on the first row that needs it
     for (long long r = r_lo; r < r_hi; ++r) {
         const auto row = static_cast<std::size_t>(r - k.r0);
         const long long p0 = std::max<long long>(st.run0[row], -ox);
@@ -604,8 +620,8 @@ void draw_stamp(std::uint32_t* px, const Canvas::Stamp& st, const ArtFrame& a, l
             }
             continue;
         }
-        if (!blending) blending.emplace(a.inks, a.ink_count);
-        for (long long q = 0; q < n; ++q) blending->put(line[q], in[q]);
+        const BlendTable& table = blending.get(a.inks, a.ink_count);
+        for (long long q = 0; q < n; ++q) table.put(line[q], in[q]);
     }
 }
 
