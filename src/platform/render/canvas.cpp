@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "platform/assets/misses.hpp"
 
@@ -501,7 +502,7 @@ inline void art_offsets(std::uint32_t* off, long long m, long long& u, long long
 // Samples and draws in one go, clipped to the canvas, for a turn not worth keeping: the same
 // coordinates as a stamp's, so the same pixels.
 void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, long long ox,
-                     long long oy) {
+                     long long oy, std::optional<std::uint32_t> cleared) {
     const std::uint32_t* const colours = a.colours;
     const long long r0 = std::max(k.r0, -oy), r1 = std::min(k.r1, kH - oy);
     // In locals: the canvas stores could otherwise alias them and force a reload per pixel.
@@ -513,6 +514,13 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
     const BlendTable* const table = is_solid ? nullptr : &blending.get(a.inks, a.ink_count);
     bool see_through = true;  // no ink replaces the canvas outright
     for (unsigned i = 0; i < a.ink_count; ++i) see_through = see_through && a.inks[i].weight < kOpaque;
+    const bool over_backdrop = table && see_through && cleared.has_value();
+    const std::uint32_t backdrop = cleared.value_or(0);
+    std::uint32_t over[256];
+    if (over_backdrop) {
+        std::fill_n(over, 256, backdrop);  // past the palette: no ink
+        for (unsigned i = 0; i < a.ink_count; ++i) table->put(over[i], i);
+    }
     walk_turned(a, k, r0, r1,
                 [&](long long r, long long p0, long long p1, long long u, long long v,
                     long long su, long long sv) {
@@ -546,6 +554,27 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
                         for (long long q = 0; q < n; ++q, u += su, v += sv)
                             table->put(line[q], pix[static_cast<std::size_t>(v >> 32) * aw +
                                                     static_cast<std::size_t>(u >> 32)]);
+                        return;
+                    }
+                    if (over_backdrop) {
+                        // Over the colour the canvas was cleared to, which is most of what a
+                        // see-through sprite at the back covers, each index blends to one
+                        // colour worked out once per draw; elsewhere the blend as below.
+                        constexpr long long kChunk = 128;
+                        std::uint32_t at[kChunk];
+                        for (long long first = 0; first < n; first += kChunk) {
+                            const long long m = std::min(kChunk, n - first);
+                            art_offsets(at, m, u, v, su, sv, aw32);
+                            std::uint32_t* to = line + first;
+                            for (long long q = 0; q < m; ++q) {
+                                const unsigned ix = pix[at[q]];
+                                if (to[q] == backdrop) {
+                                    to[q] = over[ix];
+                                } else {
+                                    table->put(to[q], ix);
+                                }
+                            }
+                        }
                         return;
                     }
                     // See-through art (a faded sprite): the same split as above, each
@@ -827,7 +856,10 @@ Color Canvas::at(int x, int y) const {
                  static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 24)};
 }
 
-void Canvas::clear(Color c) { fill_solid(px_.data(), px_.size(), pack(c.r, c.g, c.b, 255)); }
+void Canvas::clear(Color c) {
+    cleared_ = pack(c.r, c.g, c.b, 255);
+    fill_solid(px_.data(), px_.size(), *cleared_);
+}
 
 void Canvas::fill_rect(float x0, float y0, float x1, float y1, Color c, float alpha) {
     if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1)) return;
@@ -1318,7 +1350,7 @@ Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, 
     if (!sample_now) {
         // A first sighting is drawn straight away and only remembered: most turns do not
         // come back, and those that do are kept the second time.
-        draw_turned_now(px_.data(), a, k, ox, oy);
+        draw_turned_now(px_.data(), a, k, ox, oy, cleared_);
         return nullptr;
     }
     build_stamp(*slot, a, k);

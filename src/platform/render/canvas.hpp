@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -112,6 +113,8 @@ private:
                      double s, bool sample_now, bool whole_only = false);
 
     std::vector<std::uint32_t> px_;
+    // The colour of the last clear, if any: most of what sprites at the back are drawn over.
+    std::optional<std::uint32_t> cleared_;
     // The last few turned pictures: an outline's silhouettes and its sprite share one, and
     // a sprite that turns back to an angle it had is not sampled again.
     std::array<std::unique_ptr<Stamp>, 8> stamps_;

@@ -137,5 +137,35 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{"see_through_mirrored", 310, -1, -1.2f, 100, 100, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A see-through sprite over the colour the canvas was cleared to blends each index to one
+// colour worked out once; over anything else it blends pixel by pixel. Both must agree with
+// the same picture drawn over that colour painted on a canvas never cleared, with other
+// colours and overlapping faded draws underneath, however it turns.
+TEST(SeeThroughTurn, BlendsAlikeOverTheClearColourAndOverThatColourPainted) {
+    ArtSprite art({round_rows(true)}, kSide / 2, kSide / 2, 3);
+    auto scene = [&](Canvas& c) {
+        c.fill_rect(150, 300, 330, 340, Color{250, 250, 250, 255});  // a bar under the sprite
+        c.fill_rect(200, 420, 260, 470, Color{240, 64, 96, 255}, 0.5f);
+        for (int i = 0; i < 6; ++i) {
+            SpriteDraw d;
+            d.sprite = &art.sprite;
+            d.x = 200.0f + 23.0f * i;
+            d.y = 380.0f + 11.0f * i;
+            d.angle = 17.0f + 41.3f * i;
+            d.alpha = 0.3f + 0.12f * i;
+            c.draw_sprite(d);
+        }
+    };
+    Canvas cleared;
+    cleared.clear(kSky);
+    scene(cleared);
+    Canvas painted;
+    painted.fill_rect(0, 0, Canvas::kWidth, Canvas::kHeight, kSky);
+    scene(painted);
+    const test::Picture a = test::snapshot(cleared), b = test::snapshot(painted);
+    EXPECT_GT(a.size(), 20000u) << "the sprites should show";
+    EXPECT_EQ(a, b);
+}
+
 }  // namespace
 }  // namespace orb::render
