@@ -12,6 +12,7 @@
 
 #include "game/game.hpp"
 #include "app/headless/runner.hpp"
+#include "platform/assets/misses.hpp"
 #include "platform/services/recording_games_service.hpp"
 #include "platform/store/ini.hpp"
 #include "platform/store/storage.hpp"
@@ -23,6 +24,9 @@ public:
     explicit GameRun(std::string scene = "start", std::uint64_t seed = 1,
                      std::optional<std::string> save_text = std::nullopt,
                      services::ServicesConfig services = {}) {
+        // Misses are counted per process: a run reports only its own, whatever ran before it
+        // in the same test binary.
+        assets::clear_misses();
         storage.set_text(std::move(save_text));
         GameConfig cfg;
         cfg.seed = seed;
@@ -32,6 +36,7 @@ public:
     }
     // A game with a configuration of its own (a network, the LAN settings).
     explicit GameRun(GameConfig cfg, std::optional<std::string> save_text = std::nullopt) {
+        assets::clear_misses();
         storage.set_text(std::move(save_text));
         game = std::make_unique<Game>(storage, device, games, nullptr, std::move(cfg));
     }
