@@ -175,6 +175,12 @@ struct Canvas::InkHull {
     std::vector<std::uint32_t> coloured;
     std::uint32_t coloured_inks[256];
     unsigned coloured_count = 0;  // of coloured_inks; 0: none made yet
+    // The padded art blended over one colour (the canvas's clear colour) with the inks of the
+    // last see-through draw: what such a draw lays down wherever the canvas shows that colour.
+    std::vector<std::uint32_t> over;
+    Ink over_inks[256];
+    unsigned over_count = 0;  // of over_inks; 0: none made yet
+    std::uint32_t over_colour = 0;
     // What it was worked out from, so that reused memory never brings back a stale one.
     const std::uint8_t* pixels = nullptr;
     const assets::Rgba* palette = nullptr;
@@ -203,6 +209,9 @@ struct Canvas::ArtFrame {
     std::size_t stride = 0;
     int margin = 0;
     const std::uint32_t* colours = nullptr;  // solid art: sample's colours, laid out alike
+    // See-through art: sample's colours as blended over over_backdrop, laid out alike.
+    const std::uint32_t* over = nullptr;
+    std::uint32_t over_backdrop = 0;
 };
 
 namespace {
@@ -514,7 +523,9 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
     const BlendTable* const table = is_solid ? nullptr : &blending.get(a.inks, a.ink_count);
     bool see_through = true;  // no ink replaces the canvas outright
     for (unsigned i = 0; i < a.ink_count; ++i) see_through = see_through && a.inks[i].weight < kOpaque;
-    const bool over_backdrop = table && see_through && cleared.has_value();
+    const std::uint32_t* const over_art = a.over;
+    const bool over_backdrop = table && see_through && cleared.has_value() && over_art &&
+                               a.over_backdrop == *cleared;
     const std::uint32_t backdrop = cleared.value_or(0);
     std::uint32_t over[256];
     if (over_backdrop) {
@@ -566,6 +577,14 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
                             const long long m = std::min(kChunk, n - first);
                             art_offsets(at, m, u, v, su, sv, aw32);
                             std::uint32_t* to = line + first;
+                            // A stretch wholly over that colour (the usual case) needs no
+                            // test per pixel: looked for first, in a loop that vectorises.
+                            std::uint32_t differs = 0;
+                            for (long long q = 0; q < m; ++q) differs |= to[q] ^ backdrop;
+                            if (differs == 0) {
+                                for (long long q = 0; q < m; ++q) to[q] = over_art[at[q]];
+                                continue;
+                            }
                             for (long long q = 0; q < m; ++q) {
                                 const unsigned ix = pix[at[q]];
                                 if (to[q] == backdrop) {
@@ -959,6 +978,28 @@ bool Canvas::prepare(const SpriteDraw& d, Prepared& out) {
         }
         out.art.colours = hull->coloured.data();
     }
+    bool see_through = !solid;
+    for (int i = 1; i < n && see_through; ++i) see_through = inks[i].weight < kOpaque;
+    if (see_through && cleared_) {
+        const auto same_ink = [](const Ink& x, const Ink& y) { return x.color == y.color && x.weight == y.weight; };
+        bool same = hull->over_count == static_cast<unsigned>(n) && hull->over_colour == *cleared_;
+        for (int i = 0; i < n && same; ++i) same = same_ink(hull->over_inks[i], inks[i]);
+        if (!same) {
+            const BlendTable table(inks, static_cast<unsigned>(n));
+            std::uint32_t blended[256];
+            for (unsigned i = 0; i < 256; ++i) {
+                blended[i] = *cleared_;
+                table.put(blended[i], i);
+            }
+            hull->over.resize(hull->padded.size());
+            for (std::size_t i = 0; i < hull->padded.size(); ++i) hull->over[i] = blended[hull->padded[i]];
+            std::copy(inks, inks + n, hull->over_inks);
+            hull->over_count = static_cast<unsigned>(n);
+            hull->over_colour = *cleared_;
+        }
+        out.art.over = hull->over.data();
+        out.art.over_backdrop = *cleared_;
+    }
     // Quarter turns get exact sines so they map pixels one to one.
     double c = 1, s = 0;
     if (turn == 90.0) {
@@ -1263,6 +1304,7 @@ Canvas::InkHull* Canvas::hull_for(const ArtFrame& a) {
     h.palette_size = a.palette_size;
     keep_art(a, h.art, h.alpha);
     h.coloured_count = 0;
+    h.over_count = 0;
     const auto pw = static_cast<std::size_t>(a.width) + 2 * InkHull::kPad;
     h.padded.assign(pw * (static_cast<std::size_t>(a.height) + 2 * InkHull::kPad), 0);
     for (int j = 0; j < a.height; ++j)
