@@ -289,9 +289,9 @@ struct Canvas::Stamp {
     // even i from ink_at[row] to ink_at[row + 1]. A silhouette is these stretches filled.
     std::vector<std::int32_t> ink;
     std::vector<std::uint32_t> ink_at;
-    // Solid art: the canvas colours of the stretches, laid out stretch after stretch (row
-    // row's start at colour_at[row]), so laying the picture down is a copy per stretch. They
-    // were made from coloured_with, the colour of each palette index (0 for none), which the
+    // Solid art: the canvas colours of the stretches, laid out stretch after stretch (each
+    // row's from colour_at[row]), so laying the picture down is a copy per stretch. They were
+    // made from coloured_with, the colour of each palette index (0 for none), which the
     // draw's inks must match.
     std::vector<std::uint32_t> colour;
     std::vector<std::uint32_t> colour_at;
@@ -1411,9 +1411,11 @@ Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, 
     keep.drop(*e);
     // Kept at once when asked for, else when seen before, recently enough that the picture
     // would likely still be here when the turn comes back; and only whole pictures of a
-    // size that cannot crowd out the rest (the bound holds whatever the art's ink does).
-    const std::size_t most = box * 9 + static_cast<std::size_t>(k.r1 - k.r0 + 1) * 16 +
-                             static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height) + 1024 +
+    // size that cannot crowd out the rest. The bound holds whatever the art's ink does: an
+    // index a pixel, four bytes of colour, and a stretch end at most every pixel in a list
+    // that may have grown to twice that.
+    const std::size_t most = box * 13 + static_cast<std::size_t>(k.r1 - k.r0 + 1) * 24 +
+                             static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height) + 2048 +
                              sizeof(Stamp);
     const bool fits = whole && most <= TurnKeep::kMaxStampBytes;
     if (fits && (sample_now || (again && since <= kTurnKeepBudget))) {
