@@ -323,7 +323,8 @@ std::size_t stamp_bytes(const Canvas::Stamp& st) {
 // (a clock) lets go of the pictures not drawn since it last passed.
 struct Canvas::TurnKeep {
     static constexpr std::size_t kWays = 8;
-    static constexpr std::size_t kSets = 256;
+    static constexpr int kSetBits = 8;
+    static constexpr std::size_t kSets = std::size_t{1} << kSetBits;
     // No one picture takes more than an eighth, so a few big ones cannot push out the many
     // small ones that come back every frame.
     static constexpr std::size_t kMaxStampBytes = kTurnKeepBudget / 8;
@@ -1377,8 +1378,7 @@ Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, 
     ++keep.turned;
     ++keep.clock;
     const std::uint64_t h = hash_of(k);
-    TurnKeep::Entry* const set = keep.entries.data() + (h >> 56) * TurnKeep::kWays;
-    static_assert(TurnKeep::kSets == 256);
+    TurnKeep::Entry* const set = keep.entries.data() + (h >> (64 - TurnKeep::kSetBits)) * TurnKeep::kWays;
     TurnKeep::Entry* e = nullptr;
     for (std::size_t w = 0; w < TurnKeep::kWays && !e; ++w)
         if (set[w].seen && set[w].hash == h) e = &set[w];
