@@ -1382,7 +1382,7 @@ Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, 
     TurnKeep::Entry* e = nullptr;
     for (std::size_t w = 0; w < TurnKeep::kWays && !e; ++w)
         if (set[w].seen && set[w].hash == h) e = &set[w];
-    bool again = e != nullptr;  // seen before (or a turn with the same hash: no matter)
+    const bool again = e != nullptr;  // seen before (or a turn with the same hash: no matter)
     const std::uint64_t since = again ? keep.demand - e->seen_at : 0;
     if (!e) {
         e = set;
