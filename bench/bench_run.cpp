@@ -30,6 +30,7 @@ void busy_run(benchmark::State& state, double power) {
 
     refill();
     for (int i = 0; i < 30; ++i) game.frame({}, canvas);  // let them spread along their paths
+    const orb::render::Canvas::TurnKeepStats before = canvas.turn_keep_stats();
     for (auto _ : state) {
         state.PauseTiming();
         refill();
@@ -39,6 +40,11 @@ void busy_run(benchmark::State& state, double power) {
     }
     state.counters["entities"] = static_cast<double>(game.engine().everything().size());
     state.counters["in_flight"] = orb::app::CrowdedRun::in_flight(game.engine());
+    // How much of the turned drawing the keep of turned pictures served, and what it holds.
+    const orb::render::Canvas::TurnKeepStats after = canvas.turn_keep_stats();
+    const auto turned = static_cast<double>(after.turned - before.turned);
+    state.counters["kept_share"] = turned > 0 ? static_cast<double>(after.from_keep - before.from_keep) / turned : 0;
+    state.counters["keep_kB"] = static_cast<double>(after.bytes) / 1024;
 }
 void BM_BusyRunFrame(benchmark::State& state) { busy_run(state, 1); }
 BENCHMARK(BM_BusyRunFrame)->Unit(benchmark::kMicrosecond);

@@ -333,12 +333,84 @@ struct Canvas::Stamp {
     // even i from ink_at[row] to ink_at[row + 1]. A silhouette is these stretches filled.
     std::vector<std::int32_t> ink;
     std::vector<std::uint32_t> ink_at;
-    std::uint64_t used = 0;
-    bool sampled = false;  // seen once, not yet kept: a second sighting samples it
+    // Solid art: the canvas colours of the stretches, laid out stretch after stretch (each
+    // row's from colour_at[row]), so laying the picture down is a copy per stretch. They were
+    // made from coloured_with, the colour of each palette index (0 for none), which the
+    // draw's inks must match.
+    std::vector<std::uint32_t> colour;
+    std::vector<std::uint32_t> colour_at;
+    std::vector<std::uint32_t> coloured_with;
+    bool coloured = false;
     // What it was sampled from: art freed and its memory reused for other art (as tests and
     // tools may) must not bring back a stale picture.
     std::vector<std::uint8_t> art;
     std::vector<std::uint8_t> alpha;
+    std::size_t bytes = 0;  // what the keep counts for it
+};
+
+namespace {
+
+// Memory a stamp holds, as the keep counts it.
+std::size_t stamp_bytes(const Canvas::Stamp& st) {
+    return sizeof st + st.run0.capacity() * sizeof(std::int32_t) + st.run1.capacity() * sizeof(std::int32_t) +
+           st.idx.capacity() + st.ink.capacity() * sizeof(std::int32_t) +
+           (st.ink_at.capacity() + st.colour.capacity() + st.colour_at.capacity() + st.coloured_with.capacity()) *
+               sizeof(std::uint32_t) +
+           st.art.capacity() + st.alpha.capacity();
+}
+
+}  // namespace
+
+// The turned pictures kept for reuse: a table of 8-way sets found by the key's hash, each
+// entry a picture or only a note that its turn was seen (and when). A set's least recently
+// drawn entry makes room for a new turn; over the memory budget a sweep round the table
+// (a clock) lets go of the pictures not drawn since it last passed.
+struct Canvas::TurnKeep {
+    static constexpr std::size_t kWays = 8;
+    static constexpr int kSetBits = 8;
+    static constexpr std::size_t kSets = std::size_t{1} << kSetBits;
+    // No one picture takes more than an eighth, so a few big ones cannot push out the many
+    // small ones that come back every frame.
+    static constexpr std::size_t kMaxStampBytes = kTurnKeepBudget / 8;
+    struct Entry {
+        std::uint64_t hash = 0;
+        std::uint64_t seen_at = 0;  // the demand when it was last drawn
+        std::uint64_t used = 0;     // when it was last drawn, for its set's choice
+        std::unique_ptr<Stamp> stamp;
+        bool seen = false;
+        bool ref = false;  // drawn since the sweep last passed
+    };
+    std::vector<Entry> entries = std::vector<Entry>(kWays * kSets);
+    std::size_t bytes = sizeof(TurnKeep) + kWays * kSets * sizeof(Entry);
+    // What every turned draw would keep if kept, summed: the gap between two sightings of a
+    // turn tells whether a picture of it would last until it comes back.
+    std::uint64_t demand = 0;
+    std::uint64_t clock = 0;
+    std::uint64_t turned = 0, from_keep = 0;
+    std::size_t hand = 0;
+
+    void drop(Entry& e) {
+        if (!e.stamp) return;
+        bytes -= e.stamp->bytes;
+        e.stamp.reset();
+    }
+    // After e's picture was made or changed: counted afresh, and the budget held by letting
+    // others go.
+    void settle(Entry& e) {
+        const std::size_t now = stamp_bytes(*e.stamp);
+        bytes = bytes - e.stamp->bytes + now;
+        e.stamp->bytes = now;
+        while (bytes > kTurnKeepBudget) {
+            Entry& v = entries[hand];
+            hand = (hand + 1) % entries.size();
+            if (!v.stamp || &v == &e) continue;
+            if (v.ref) {
+                v.ref = false;
+                continue;
+            }
+            drop(v);
+        }
+    }
 };
 
 // A draw checked, its palette made inks, and its transform settled: the span path for
@@ -640,6 +712,23 @@ void draw_stamp(std::uint32_t* px, const Canvas::Stamp& st, const ArtFrame& a, l
                 const long long q0 = std::max<long long>(st.ink[i], -ox);
                 const long long q1 = std::min<long long>(st.ink[i + 1], kW - ox);
                 if (q0 < q1) fill_span(line + q0, static_cast<int>(q1 - q0), *ink);
+            }
+        }
+        return;
+    }
+    if (a.solid && st.coloured) {
+        // Coloured for these inks already: each stretch is one copy.
+        for (long long r = r_lo; r < r_hi; ++r) {
+            const auto row = static_cast<std::size_t>(r - k.r0);
+            const std::uint32_t* from = st.colour.data() + st.colour_at[row];
+            std::uint32_t* to = px + (oy + r) * kW + ox;
+            for (std::uint32_t i = st.ink_at[row]; i < st.ink_at[row + 1]; i += 2) {
+                const long long s0 = st.ink[i], s1 = st.ink[i + 1];
+                const long long q0 = std::max<long long>(s0, -ox);
+                const long long q1 = std::min<long long>(s1, kW - ox);
+                if (q0 < q1)
+                    std::memcpy(to + q0, from + (q0 - s0), static_cast<std::size_t>(q1 - q0) * sizeof *to);
+                from += s1 - s0;
             }
         }
         return;
@@ -1355,6 +1444,70 @@ Canvas::InkHull* Canvas::hull_for(const ArtFrame& a) {
     return &h;
 }
 
+namespace {
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+std::uint64_t bits_of(double d) {
+    std::uint64_t b;
+    d += 0.0;  // -0 and +0 are the same turn
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+
+std::uint64_t hash_of(const TurnKey& k) {
+    std::uint64_t h = 0x243F6A8885A308D3ull;
+    h = mix(h, reinterpret_cast<std::uintptr_t>(k.pixels));
+    h = mix(h, reinterpret_cast<std::uintptr_t>(k.palette));
+    h = mix(h, static_cast<std::uint32_t>(k.width) | std::uint64_t{static_cast<std::uint32_t>(k.height)} << 32);
+    h = mix(h, static_cast<std::uint32_t>(k.origin_x) | std::uint64_t{static_cast<std::uint32_t>(k.origin_y)} << 32);
+    for (const double d : {k.sx, k.sy, k.c, k.s}) h = mix(h, bits_of(d));
+    for (const long long v : {k.q0, k.r0, k.q1, k.r1}) h = mix(h, static_cast<std::uint64_t>(v));
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
+}
+
+// Whether the stamp's colours are the ones these inks lay down (solid_colors' table).
+bool coloured_for(const Canvas::Stamp& st, const ArtFrame& a) {
+    if (!st.coloured || st.coloured_with.size() != a.ink_count) return false;
+    for (unsigned i = 0; i < a.ink_count; ++i)
+        if (st.coloured_with[i] != (a.inks[i].weight != 0 ? a.inks[i].color : 0u)) return false;
+    return true;
+}
+
+// Lays the stamp's stretches out in the canvas colours of the art's inks.
+void colour_stamp(Canvas::Stamp& st, const ArtFrame& a) {
+    std::uint32_t solid[256];
+    solid_colors(a, solid);
+    st.coloured_with.assign(solid, solid + a.ink_count);
+    const TurnKey& k = st.key;
+    const auto rows = static_cast<std::size_t>(k.r1 - k.r0), cols = static_cast<std::size_t>(k.q1 - k.q0);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + 1 < st.ink.size(); i += 2) n += static_cast<std::size_t>(st.ink[i + 1] - st.ink[i]);
+    st.colour.resize(n);
+    st.colour_at.resize(rows + 1);
+    std::uint32_t* out = st.colour.data();
+    for (std::size_t row = 0; row < rows; ++row) {
+        st.colour_at[row] = static_cast<std::uint32_t>(out - st.colour.data());
+        const std::uint8_t* at = st.idx.data() + row * cols - k.q0;
+        for (std::uint32_t i = st.ink_at[row]; i < st.ink_at[row + 1]; i += 2)
+            for (std::int32_t q = st.ink[i]; q < st.ink[i + 1]; ++q) *out++ = solid[at[q]];
+    }
+    st.colour_at[rows] = static_cast<std::uint32_t>(n);
+    st.coloured = true;
+}
+
+}  // namespace
+
+Canvas::TurnKeepStats Canvas::turn_keep_stats() const {
+    if (!keep_) return {};
+    return TurnKeepStats{keep_->turned, keep_->from_keep, keep_->bytes};
+}
+
 Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, double sx,
                                  double sy, double c, double s, bool sample_now, bool whole_only) {
     TurnKey k = turn_box(a, sx, sy, c, s);
@@ -1369,35 +1522,70 @@ Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, 
         k.r0 = std::max(k.r0, -oy);
         k.r1 = std::min(k.r1, kH - oy);
     }
-    ++stamp_clock_;
-    for (auto& st : stamps_) {
-        if (st && st->key == k) {
-            st->used = stamp_clock_;
-            if (!st->sampled || !same_art(a, st->art, st->alpha)) {
-                build_stamp(*st, a, k);
-                st->sampled = true;
-            }
-            return st.get();
+    if (!keep_) keep_ = std::make_unique<TurnKeep>();
+    TurnKeep& keep = *keep_;
+    const bool colours = a.solid && !a.uniform;  // laid down pre-coloured
+    const auto box = static_cast<std::size_t>((k.q1 - k.q0) * (k.r1 - k.r0));
+    // About what a picture of it holds: an index a pixel, and for the coloured ones the
+    // colours of the ink, some half of a turned box.
+    keep.demand += box * (colours ? 3 : 1);
+    ++keep.turned;
+    ++keep.clock;
+    const std::uint64_t h = hash_of(k);
+    TurnKeep::Entry* const set = keep.entries.data() + (h >> (64 - TurnKeep::kSetBits)) * TurnKeep::kWays;
+    TurnKeep::Entry* e = nullptr;
+    for (std::size_t w = 0; w < TurnKeep::kWays && !e; ++w)
+        if (set[w].seen && set[w].hash == h) e = &set[w];
+    const bool again = e != nullptr;  // seen before (or a turn with the same hash: no matter)
+    const std::uint64_t since = again ? keep.demand - e->seen_at : 0;
+    if (!e) {
+        e = set;
+        for (std::size_t w = 1; w < TurnKeep::kWays; ++w)
+            if (set[w].used < e->used) e = &set[w];
+        keep.drop(*e);
+        e->hash = h;
+        e->seen = true;
+    }
+    e->seen_at = keep.demand;
+    e->used = keep.clock;
+    Stamp* st = e->stamp.get();
+    if (st && st->key == k) {
+        e->ref = true;
+        if (same_art(a, st->art, st->alpha)) {
+            ++keep.from_keep;
+            if (!colours || coloured_for(*st, a)) return st;
+        } else {
+            build_stamp(*st, a, k);
+            st->coloured = false;
         }
+        if (colours) colour_stamp(*st, a);
+        keep.settle(*e);
+        return st;
     }
-    // The least recently used slot takes the new picture.
-    Stamp* slot = nullptr;
-    for (auto& st : stamps_) {
-        if (!st) st = std::make_unique<Stamp>();
-        if (!slot || st->used < slot->used) slot = st.get();
+    keep.drop(*e);
+    // Kept at once when asked for, else when seen before, recently enough that the picture
+    // would likely still be here when the turn comes back; and only whole pictures of a
+    // size that cannot crowd out the rest. The bound holds whatever the art's ink does: an
+    // index a pixel, four bytes of colour, and a stretch end at most every pixel in a list
+    // that may have grown to twice that.
+    const std::size_t most = box * 13 + static_cast<std::size_t>(k.r1 - k.r0 + 1) * 24 +
+                             static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height) + 2048 +
+                             sizeof(Stamp);
+    const bool fits = whole && most <= TurnKeep::kMaxStampBytes;
+    if (fits && (sample_now || (again && since <= kTurnKeepBudget))) {
+        e->stamp = std::make_unique<Stamp>();
+        st = e->stamp.get();
+        build_stamp(*st, a, k);
+        st->coloured = false;
+        if (colours) colour_stamp(*st, a);
+        e->ref = true;
+        keep.settle(*e);
+        return st;
     }
-    slot->key = k;
-    slot->used = whole ? stamp_clock_ : 0;
-    slot->sampled = false;
-    if (!sample_now) {
-        // A first sighting is drawn straight away and only remembered: most turns do not
-        // come back, and those that do are kept the second time.
-        draw_turned_now(px_.data(), a, k, ox, oy, cleared_);
-        return nullptr;
-    }
-    build_stamp(*slot, a, k);
-    slot->sampled = true;
-    return slot;
+    if (whole_only) return nullptr;
+    // Drawn straight away and only noted: most turns do not come back, or not soon enough.
+    draw_turned_now(px_.data(), a, k, ox, oy, cleared_);
+    return nullptr;
 }
 
 void Canvas::draw_text(std::string_view font_role, float x, float y, std::string_view utf8,

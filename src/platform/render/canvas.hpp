@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -92,7 +93,20 @@ public:
     // is not counted; an empty string measures 0 x 0. The shadow is not included.
     static TextSize measure_text(const assets::FontRole& role, std::string_view utf8);
 
+    // What the keep of turned pictures holds and has served, for benchmarks and tests.
+    struct TurnKeepStats {
+        std::uint64_t turned = 0;     // turned draws that reached the keep
+        std::uint64_t from_keep = 0;  // of those, laid down from a picture kept earlier
+        std::size_t bytes = 0;        // memory the keep holds now, its table included
+    };
+    // The keep never holds more than this. The web build starts with a 16 MB heap and runs on
+    // cheap phones, so the keep stays well inside it: under three framebuffers' worth, which
+    // still holds every block turn a crowded run brings back from one frame to the next.
+    static constexpr std::size_t kTurnKeepBudget = std::size_t{4} << 20;
+    TurnKeepStats turn_keep_stats() const;
+
     struct Stamp;     // a turned picture, sampled once (canvas.cpp)
+    struct TurnKeep;  // the turned pictures kept for reuse (canvas.cpp)
     struct ArtFrame;  // one frame of art with this draw's inks (canvas.cpp)
     struct InkHull;   // where a frame of art has ink (canvas.cpp)
 
@@ -115,10 +129,10 @@ private:
     std::vector<std::uint32_t> px_;
     // The colour of the last clear, if any: most of what sprites at the back are drawn over.
     std::optional<std::uint32_t> cleared_;
-    // The last few turned pictures: an outline's silhouettes and its sprite share one, and
-    // a sprite that turns back to an angle it had is not sampled again.
-    std::array<std::unique_ptr<Stamp>, 8> stamps_;
-    std::uint64_t stamp_clock_ = 0;
+    // Turned pictures that come back: an outline's silhouettes and its sprite share one, and
+    // a sprite that turns back to an angle it had (or the next block of the same age) is not
+    // sampled again. Made on the first turned draw.
+    std::unique_ptr<TurnKeep> keep_;
     // The ink outlines of the art drawn turned lately, looked up by the art's address and
     // checked against its content.
     InkHull* hull_for(const ArtFrame& a);

@@ -3,7 +3,9 @@
 // the pixels of its five separate draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,35 @@ TEST(TurnReuse, AKeptTurnLandsWhereItIsDrawn) {
     }
 }
 
+TEST(TurnReuse, AKeptTurnIsCutRightAtEachEdge) {
+    // Kept once in the open, then laid down across each edge and corner of the canvas: only
+    // the part that shows, each stretch cut where the canvas ends, as a fresh canvas draws it.
+    ArtSprite art(kBlock, 1, 2, 3, opaque_palette());
+    const float places[][2] = {{3, 300}, {477, 300}, {240, 2}, {240, 798}, {1, 1}, {479, 799}, {-4, 402}};
+    for (const float angle : {23.0f, 90.0f, 151.0f}) {
+        SpriteDraw d;
+        d.sprite = &art.sprite;
+        d.angle = angle;
+        d.x = 200;
+        d.y = 200;
+        Canvas kept;
+        for (int i = 0; i < 3; ++i) kept.draw_sprite(d);  // seen, then kept
+        for (const auto& at : places) {
+            d.x = at[0];
+            d.y = at[1];
+            Canvas fresh;
+            fresh.clear(kSky);
+            fresh.draw_sprite(d);
+            kept.clear(kSky);
+            kept.draw_sprite(d);
+            const Picture want = snapshot(fresh);
+            EXPECT_EQ(diff(snapshot(kept), want), "") << at[0] << ", " << at[1] << " at " << angle;
+            EXPECT_FALSE(want.empty());
+        }
+        EXPECT_GE(kept.turn_keep_stats().from_keep, std::size(places));
+    }
+}
+
 TEST(TurnReuse, ArtSharingPixelsButNotAPaletteIsNotMixedUp) {
     // Two sprites over the same index grid, one with a palette where 'a' is keyed out: a
     // picture kept for one must not stand in for the other.
@@ -227,6 +258,178 @@ TEST(TurnReuse, ArtChangedInPlaceIsSampledAfresh) {
     fresh.clear(kSky);
     fresh.draw_sprite(d);
     EXPECT_EQ(diff(snapshot(kept), snapshot(fresh)), "");
+}
+
+// What a kept picture was made from, changed where it lies: its index grid, which of its
+// colours are keyed out, or the colours themselves (which a kept picture of solid art holds
+// ready to copy).
+enum class Change { Pixels, KeyedOut, Recoloured };
+
+struct StaleCase {
+    const char* name;
+    Change change;
+    bool clear_between;  // false: changed between two draws of one frame
+    float angle;
+};
+
+void apply(Change change, std::vector<std::uint8_t>& pixels, std::vector<assets::Rgba>& palette) {
+    switch (change) {
+        case Change::Pixels:
+            for (std::uint8_t& p : pixels) p = static_cast<std::uint8_t>(p == 0 ? 3 : 0);
+            break;
+        case Change::KeyedOut:
+            palette[1].a = 0;
+            break;
+        case Change::Recoloured:
+            palette[2] = assets::Rgba{200, 120, 10, 255};
+            break;
+    }
+}
+
+class KeptTurnAfterAChange : public ::testing::TestWithParam<StaleCase> {};
+
+TEST_P(KeptTurnAfterAChange, IsNeverShownStale) {
+    const StaleCase& k = GetParam();
+    ArtSprite art(kBlock, 2, 2, 3, opaque_palette());
+    std::vector<std::uint8_t> pixels(art.sprite.pixels, art.sprite.pixels + 16);
+    std::vector<assets::Rgba> palette(art.sprite.palette, art.sprite.palette + art.sprite.palette_size);
+    // The art before and after the change, each at addresses of its own, for the canvases
+    // that never saw the other.
+    std::vector<std::uint8_t> pixels_before = pixels, pixels_after = pixels;
+    std::vector<assets::Rgba> palette_before = palette, palette_after = palette;
+    apply(k.change, pixels_after, palette_after);
+    auto sprite_of = [&](std::vector<std::uint8_t>& px, std::vector<assets::Rgba>& pal) {
+        assets::Sprite s = art.sprite;
+        s.pixels = px.data();
+        s.palette = pal.data();
+        return s;
+    };
+    assets::Sprite changing = sprite_of(pixels, palette);
+    const assets::Sprite before = sprite_of(pixels_before, palette_before);
+    const assets::Sprite after = sprite_of(pixels_after, palette_after);
+
+    SpriteDraw first;
+    first.angle = k.angle;
+    first.x = 150;
+    first.y = 150;
+    SpriteDraw second = first;
+    second.x = 320;
+    second.y = 500;
+
+    Canvas kept;
+    kept.clear(kSky);
+    first.sprite = &changing;
+    for (int i = 0; i < 3; ++i) kept.draw_sprite(first);
+    ASSERT_GT(kept.turn_keep_stats().from_keep, 0u) << "the turn was not kept before the change";
+    apply(k.change, pixels, palette);
+    if (k.clear_between) kept.clear(kSky);
+    second.sprite = &changing;
+    kept.draw_sprite(second);
+
+    Canvas fresh;
+    fresh.clear(kSky);
+    if (!k.clear_between) {
+        first.sprite = &before;
+        fresh.draw_sprite(first);
+    }
+    second.sprite = &after;
+    fresh.draw_sprite(second);
+    const Picture want = snapshot(fresh);
+    EXPECT_EQ(diff(snapshot(kept), want), "");
+    // The change shows: the art as it was draws another picture there.
+    Canvas old;
+    old.clear(kSky);
+    if (!k.clear_between) old.draw_sprite(first);
+    second.sprite = &before;
+    old.draw_sprite(second);
+    EXPECT_NE(diff(snapshot(old), want), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptTurnAfterAChange,
+    ::testing::Values(StaleCase{"pixels_next_frame", Change::Pixels, true, 29},
+                      StaleCase{"pixels_within_a_frame", Change::Pixels, false, 29},
+                      StaleCase{"keyed_out_next_frame", Change::KeyedOut, true, 233.5f},
+                      StaleCase{"keyed_out_within_a_frame", Change::KeyedOut, false, 90},
+                      StaleCase{"recoloured_next_frame", Change::Recoloured, true, 61},
+                      StaleCase{"recoloured_within_a_frame", Change::Recoloured, false, 301}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TurnReuse, ASilhouetteAndItsSpriteShareATurnButNotColours) {
+    // An outline drawn draw by draw keeps one picture for the silhouettes and the sprite: the
+    // sprite's colours, kept ready to copy, must not leak into a silhouette, nor the
+    // silhouette's colour into the sprite.
+    ArtSprite art(kBlock, 2, 2, 3, opaque_palette());
+    SpriteDraw sprite;
+    sprite.sprite = &art.sprite;
+    sprite.angle = 47;
+    sprite.x = 200;
+    sprite.y = 260;
+    SpriteDraw red = sprite;
+    red.silhouette = true;
+    red.silhouette_color = Color::hex(0xFF2020);
+    auto alone = [](const SpriteDraw& d) {
+        Canvas c;
+        c.clear(kSky);
+        c.draw_sprite(d);
+        return snapshot(c);
+    };
+    const Picture want_sprite = alone(sprite), want_red = alone(red);
+    ASSERT_NE(diff(want_sprite, want_red), "");
+    Canvas c;
+    for (const SpriteDraw* d : {&sprite, &sprite, &sprite, &red, &sprite, &red, &red, &sprite}) {
+        c.clear(kSky);
+        c.draw_sprite(*d);
+        EXPECT_EQ(diff(snapshot(c), d->silhouette ? want_red : want_sprite), "")
+            << (d->silhouette ? "silhouette" : "sprite");
+    }
+    EXPECT_GT(c.turn_keep_stats().from_keep, 0u);
+}
+
+TEST(TurnReuse, TheKeepHoldsItsMemoryBudget) {
+    // Round art big enough that a few dozen of its turns fill the budget, turned to far more
+    // angles than that, each drawn three times (seen, kept, served): the keep must let
+    // pictures go to stay within its budget, and still serve and draw right what comes back.
+    constexpr int kSide = 64;
+    std::vector<std::string> rows;
+    for (int j = 0; j < kSide; ++j) {
+        std::string row;
+        for (int i = 0; i < kSide; ++i) {
+            const int di = 2 * i - kSide + 1, dj = 2 * j - kSide + 1;
+            row += di * di + dj * dj > kSide * kSide ? '.' : static_cast<char>('a' + (i / 3 + j / 5) % 4);
+        }
+        rows.push_back(row);
+    }
+    ArtSprite art({rows}, kSide / 2, kSide / 2, 2, opaque_palette());
+    SpriteDraw d;
+    d.sprite = &art.sprite;
+    d.x = 240;
+    d.y = 400;
+    Canvas c;
+    c.clear(kSky);
+    constexpr int kAngles = 150;
+    std::size_t most = 0;
+    for (int turn = 1; turn <= kAngles; ++turn) {
+        d.angle = static_cast<float>(turn) * 2.3f;
+        for (int i = 0; i < 3; ++i) c.draw_sprite(d);
+        const Canvas::TurnKeepStats st = c.turn_keep_stats();
+        ASSERT_LE(st.bytes, Canvas::kTurnKeepBudget) << "after turn " << turn;
+        most = std::max(most, st.bytes);
+    }
+    const Canvas::TurnKeepStats st = c.turn_keep_stats();
+    // It was the budget that held the keep back: it filled most of it.
+    EXPECT_GT(most, Canvas::kTurnKeepBudget / 2);
+    EXPECT_GE(st.from_keep, static_cast<std::uint64_t>(kAngles));
+    // What is kept after all that letting go lands right, as does what was let go.
+    for (const float angle : {kAngles * 2.3f, 2.3f}) {
+        d.angle = angle;
+        Canvas fresh;
+        fresh.clear(kSky);
+        fresh.draw_sprite(d);
+        c.clear(kSky);
+        c.draw_sprite(d);
+        EXPECT_EQ(diff(snapshot(c), snapshot(fresh)), "") << "angle " << angle;
+    }
 }
 
 }  // namespace
