@@ -1289,17 +1289,15 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
     const long long shift[4] = {dy[0] * gw + dx[0], dy[1] * gw + dx[1], dy[2] * gw + dx[2],
                                 dy[3] * gw + dx[3]};
     for (long long y = y0; y < y1; ++y) {
-        // Only the columns some run reaches: a turned box is half empty at its corners.
-        long long a = run[2 * y], b = run[2 * y + 1];
-        for (std::size_t i = 0; i < 4; ++i) {
+        // Every row across the whole grid: the same length each row keeps the loop's end
+        // predictable, which costs less than skipping the box's empty corners.
+        bool any = run[2 * y] < run[2 * y + 1];
+        for (std::size_t i = 0; i < 4 && !any; ++i) {
             const long long sy = y - dy[i];
-            if (sy < 0 || sy >= gh || run[2 * sy] >= run[2 * sy + 1]) continue;
-            a = std::min(a, run[2 * sy] + dx[i]);
-            b = std::max(b, run[2 * sy + 1] + dx[i]);
+            any = sy >= 0 && sy < gh && run[2 * sy] < run[2 * sy + 1];
         }
-        a = std::max(a, x0);
-        b = std::min(b, x1);
-        if (a >= b) continue;
+        if (!any) continue;
+        const long long a = x0, b = x1;
         const std::uint32_t* own = grid + y * gw + a;
         const std::uint32_t *n0 = own - shift[0], *n1 = own - shift[1], *n2 = own - shift[2],
                             *n3 = own - shift[3];
