@@ -16,6 +16,14 @@
 // minimised window, whose browser still runs a throttled refresh now and then): nothing of
 // it is played, as after reset() (window or page hidden), so a game never races to catch up
 // nor creeps on while nobody sees it.
+//
+// The first refresh steps one frame at once, and the game's frame boundaries fall on whole
+// frames from it: the window shows the game the moment its loop starts instead of after a
+// wait for time to build up, and the pace from then on is the same. The first refresh after
+// reset() does the same: a player who comes back (the window restored, a paused run
+// continued) sees the game go on at once, on a fresh picture, and the one frame stepped
+// then is the game's next frame, not time they were away. After a stall the display has not
+// come back as far as the frontend knows, so that refresh still steps nothing.
 #pragma once
 
 #include <algorithm>
@@ -37,14 +45,11 @@ public:
     static constexpr double kMaxPullMs = 0.035;
 
     // How many game frames to step for a refresh at `now_ms`. The first refresh after
-    // construction or reset() only sets the starting point.
+    // construction or reset() steps one, at once.
     int advance(double now_ms) {
         if (!started_) {
-            started_ = true;
-            last_ = now_ms;
-            acc_ = 0;
-            run_ = 0;
-            return 0;
+            started(now_ms);
+            return 1;
         }
         const double dt = std::max(0.0, now_ms - last_);
         last_ = now_ms;
@@ -62,6 +67,16 @@ public:
     }
 
     void reset() { started_ = false; }
+
+    // The frontend stepped and showed the first frame itself at `now_ms`, before its first
+    // refresh (the web page draws the start as soon as it loads): the clock goes on from
+    // there as if its first refresh had stepped that frame.
+    void started(double now_ms) {
+        started_ = true;
+        last_ = now_ms;
+        acc_ = 0;
+        run_ = 0;
+    }
 
 private:
     bool started_ = false;

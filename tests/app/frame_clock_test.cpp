@@ -43,7 +43,7 @@ TEST_P(FrameClockRates, SixtyGameFramesForEverySecondOfWallTime) {
     FrameClock clock;
     // A desktop's performance counter starts far from zero: the clock only sees differences.
     double t = 3.6e9;
-    EXPECT_EQ(clock.advance(t), 0) << "the first refresh only sets the starting point";
+    EXPECT_EQ(clock.advance(t), 1) << "the first refresh steps a frame at once";
     const int seconds = 10;
     const auto steps = refreshes(clock, t, static_cast<int>(std::lround(seconds * r.hz)), 1000.0 / r.hz, r.jitter_ms);
     EXPECT_NEAR(sum(steps), 60 * seconds, 1);
@@ -51,6 +51,25 @@ TEST_P(FrameClockRates, SixtyGameFramesForEverySecondOfWallTime) {
     EXPECT_LE(*std::max_element(steps.begin(), steps.end()), most);
     if (r.each) {
         for (std::size_t i = 0; i < steps.size(); ++i) ASSERT_EQ(steps[i], r.each) << "refresh " << i;
+    }
+}
+
+// The frame stepped at once starts the game's frames: from then on, by every refresh, the
+// game has stepped that one and then as many as whole frames have passed, within half a
+// frame (the nearest whole number), so starting at once costs the pace nothing.
+TEST_P(FrameClockRates, TheFirstFrameIsSteppedAtOnceAndTheRestFallOnWholeFramesFromIt) {
+    const Rate r = GetParam();
+    FrameClock clock;
+    const double start = 3.6e9 + 5.3;
+    ASSERT_EQ(clock.advance(start), 1);
+    int total = 1;
+    double t = start;
+    const double period = 1000.0 / r.hz;
+    for (int i = 0; i < static_cast<int>(std::lround(5 * r.hz)); ++i) {
+        t += period + (i % 2 ? r.jitter_ms : -r.jitter_ms);
+        total += clock.advance(t);
+        const double owed = 1 + (t - start) / FrameClock::kFrameMs;
+        ASSERT_LE(std::fabs(total - owed), 0.5 + 1e-6) << "refresh " << i << " at " << t - start << " ms";
     }
 }
 
@@ -171,8 +190,33 @@ TEST(FrameClock, AfterAResetTheTimeAwayIsNeverPlayed) {
     refreshes(clock, t, 31, FrameClock::kFrameMs);
     clock.reset();  // hidden or minimised
     t += 60000;     // a minute away
-    EXPECT_EQ(clock.advance(t), 0) << "the first refresh back only sets the starting point";
+    // The player is back: the game goes on at once, by one frame, not by the minute.
+    EXPECT_EQ(clock.advance(t), 1) << "the first refresh back steps one frame at once";
     EXPECT_EQ(refreshes(clock, t, 3, FrameClock::kFrameMs), (std::vector<int>{1, 1, 1}));
+    // Nor is what was left over of a frame before going away: from the return on, the
+    // frames fall on whole frames from it.
+    t += FrameClock::kFrameMs * 0.45;
+    EXPECT_EQ(clock.advance(t), 0);
+    clock.reset();
+    t += 5000;
+    EXPECT_EQ(clock.advance(t), 1);
+    t += FrameClock::kFrameMs * 0.3;
+    EXPECT_EQ(clock.advance(t), 0) << "a leftover from before the reset was played";
+    t += FrameClock::kFrameMs * 0.7;
+    EXPECT_EQ(clock.advance(t), 1);
+}
+
+TEST(FrameClock, AFrameTheFrontendSteppedItselfIsNeverSteppedAgain) {
+    FrameClock clock;
+    const double start = 2000;
+    clock.started(start);  // the first picture drawn before the first refresh
+    EXPECT_EQ(clock.advance(start + 3), 0) << "a refresh right after it owes nothing yet";
+    double t = start + 3;
+    EXPECT_EQ(clock.advance(t += FrameClock::kFrameMs - 3), 1);
+    EXPECT_EQ(refreshes(clock, t, 30, FrameClock::kFrameMs), std::vector<int>(30, 1));
+    // Back from a reset, the clock steps at once again.
+    clock.reset();
+    EXPECT_EQ(clock.advance(t += 1000), 1);
 }
 
 TEST(FrameClock, TimeThatRunsBackwardsStepsNothing) {

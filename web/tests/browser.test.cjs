@@ -466,7 +466,7 @@ describe('frame timing', () => {
   for (const r of rates) {
     it(`steps 60 game frames a second on a ${r.hz} Hz display`, async () => {
       const { context, page } = await open('?seed=5', { init: fakeDisplay });
-      await refresh(page, 1);  // the clock's starting point
+      await refresh(page, 1);  // the first after the page's own first frame, on the test's timestamps
       const steps = await refresh(page, 3 * r.hz, r.hz, r.jitter);
       assert.ok(Math.abs(sum(steps) - 180) <= 1, `${sum(steps)} frames in 3 s`);
       assert.ok(Math.max(...steps) <= Math.ceil(60 / r.hz), `at most ${Math.ceil(60 / r.hz)} frames a refresh`);
@@ -500,7 +500,8 @@ describe('frame timing', () => {
       assert.equal(sum(await refresh(page, 60)), 0, 'no frames while away');
       await page.evaluate(() => __pause(2000));
       await signal(page, a.come);
-      assert.deepEqual(await refresh(page, 3), [0, 1, 1], 'back at the normal pace at once');
+      // The first refresh back steps a frame at once (a fresh picture, not the time away).
+      assert.deepEqual(await refresh(page, 3), [1, 1, 1], 'back at the normal pace at once');
       await done(context, page);
     });
   }

@@ -308,9 +308,6 @@ App* g_app = nullptr;
 EM_BOOL on_animation_frame(double now_ms, void*) {
     App& app = *g_app;
     if (!app.active || app.paused) return EM_TRUE;
-    // Synthesizing the sounds takes about a frame's worth of time: do it after the first
-    // picture is up, so it never delays the start.
-    if (!app.mixer) app.mixer = std::make_unique<orb::audio::Mixer>();
     const int frames = app.clock.advance(now_ms);
     bool stepped = false;
     for (int i = 0; i < frames && app.may_step(); ++i) {
@@ -368,6 +365,7 @@ EMSCRIPTEN_KEEPALIVE void orb_reduced_motion(int on) {
 }
 
 // The page's audio output runs (it starts only from a touch or a key): sounds from now on.
+// Making the mixer costs that touch next to nothing: each sound is made as it first plays.
 EMSCRIPTEN_KEEPALIVE void orb_audio_ready() {
     if (!g_app || g_app->audio_on) return;
     if (!g_app->mixer) g_app->mixer = std::make_unique<orb::audio::Mixer>();
@@ -455,6 +453,8 @@ int main() {
     else
         g_app->overlay->draw(g_app->canvas);  // ?frames=0: the start, unstepped, like headless
     g_app->present();
+    // That was the clock's first frame: the next refresh steps on from it, never twice at once.
+    g_app->clock.started(emscripten_get_now());
     orb_js_started();
     if (g_app->recorder) orb_js_recording();
     emscripten_request_animation_frame_loop(on_animation_frame, nullptr);

@@ -28,7 +28,7 @@
 //
 // The length is attack + sustain + decay, capped at kMaxSoundSeconds. The first millisecond
 // fades in and the last 4 ms fade out so no effect starts or stops with a click. Noise comes
-// from a fixed-seed generator local to each call, so a parameter set always renders the same
+// from a fixed-seed generator of each render's own, so a parameter set always renders the same
 // samples.
 #include "platform/audio/audio.hpp"
 
@@ -54,9 +54,13 @@ constexpr int kNoiseStepsPerPeriod = 32;  // pitched noise: a new random level 3
 // synthesized; above it, peaks bend smoothly towards full scale instead of wrapping.
 constexpr float kClipKnee = 0.8f;
 
-// xorshift32 with a fixed seed: deterministic and independent of any other generator.
+// xorshift32 from a fixed seed: deterministic and independent of any other generator. It works
+// on a state kept by its owner, so a render can stop and go on where it was.
+constexpr std::uint32_t kNoiseSeed = 0x6D2B79F5u;
+
 class Noise {
 public:
+    explicit Noise(std::uint32_t& state) : state_(state) {}
     float next() {
         state_ ^= state_ << 13;
         state_ ^= state_ >> 17;
@@ -65,7 +69,7 @@ public:
     }
 
 private:
-    std::uint32_t state_ = 0x6D2B79F5u;
+    std::uint32_t& state_;
 };
 
 class Params {
@@ -114,131 +118,138 @@ float soft_clip(float x) {
     return std::copysign(bent, x);
 }
 
-std::int16_t to_pcm(float x) {
-    const float y = std::clamp(soft_clip(x), -1.0f, 1.0f);
+}  // namespace
+
+std::int16_t to_pcm(float mixed) {
+    const float y = std::clamp(soft_clip(mixed), -1.0f, 1.0f);
     return static_cast<std::int16_t>(std::lround(y * 32767.0f));
 }
 
-}  // namespace
-
-std::vector<float> synthesize(const assets::SoundDef& def, int sample_rate) {
+Synthesizer::Synthesizer(const assets::SoundDef& def, int sample_rate)
+    : rate_(std::clamp(sample_rate, kMinRate, kMaxRate)), noise_state_(kNoiseSeed) {
     const Params p(def);
-    const int rate = std::clamp(sample_rate, kMinRate, kMaxRate);
-    const double top_freq = std::min(kMaxFreq, rate * 0.45);
+    top_freq_ = std::min(kMaxFreq, rate_ * 0.45);
 
-    const int wave = static_cast<int>(std::lround(p.get("wave", 0, 0, 4)));
-    const double duty = p.get("duty", 0.5, 0.05, 0.95);
-    const double freq = std::min(p.get("freq", 440, kMinFreq, kMaxFreq), top_freq);
-    double slide = p.get("slide", 0, -40, 40);
+    wave_ = static_cast<int>(std::lround(p.get("wave", 0, 0, 4)));
+    duty_ = p.get("duty", 0.5, 0.05, 0.95);
+    freq_ = std::min(p.get("freq", 440, kMinFreq, kMaxFreq), top_freq_);
+    slide_ = p.get("slide", 0, -40, 40);
     const double freq_end = p.get("freq_end", 0, 0, kMaxFreq);
-    const double vib_depth = p.get("vibrato_depth", 0, 0, 0.5);
-    const double vib_rate = p.get("vibrato_rate", 6, 0, 60);
-    const double arp_mult = p.get("arp_mult", 1, 0.1, 10);
-    const double arp_time = p.get("arp_time", 0, 0, kMaxSoundSeconds);
-    const int arp_steps = static_cast<int>(std::lround(p.get("arp_steps", 1, 0, 16)));
-    const double attack = p.get("attack", 0, 0, kMaxSoundSeconds);
-    const double sustain = p.get("sustain", 0.1, 0, kMaxSoundSeconds);
-    const double decay = p.get("decay", 0.15, 0, kMaxSoundSeconds);
-    const double curve = p.get("curve", 1, 0.25, 4);
-    const double punch = p.get("punch", 0, 0, 1);
-    const double volume = p.get("volume", 0.5, 0, 1);
-    const double noise_mix = p.get("noise_mix", 0, 0, 1);
+    vib_depth_ = p.get("vibrato_depth", 0, 0, 0.5);
+    vib_rate_ = p.get("vibrato_rate", 6, 0, 60);
+    arp_mult_ = p.get("arp_mult", 1, 0.1, 10);
+    arp_time_ = p.get("arp_time", 0, 0, kMaxSoundSeconds);
+    arp_steps_ = static_cast<int>(std::lround(p.get("arp_steps", 1, 0, 16)));
+    attack_ = p.get("attack", 0, 0, kMaxSoundSeconds);
+    sustain_ = p.get("sustain", 0.1, 0, kMaxSoundSeconds);
+    decay_ = p.get("decay", 0.15, 0, kMaxSoundSeconds);
+    curve_ = p.get("curve", 1, 0.25, 4);
+    punch_ = p.get("punch", 0, 0, 1);
+    volume_ = p.get("volume", 0.5, 0, 1);
+    noise_mix_ = p.get("noise_mix", 0, 0, 1);
     const double lowpass = p.get("lowpass", 0, 0, 24000);
     const double lowpass_end = p.get("lowpass_end", 0, 0, 24000);
-    const double highpass = p.get("highpass", 0, 0, 24000);
+    highpass_ = p.get("highpass", 0, 0, 24000);
 
-    const double seconds = std::min(attack + sustain + decay, kMaxSoundSeconds);
-    const auto length = static_cast<std::size_t>(std::lround(seconds * rate));
-    std::vector<float> out(length);
-    if (length == 0) return out;
+    seconds_ = std::min(attack_ + sustain_ + decay_, kMaxSoundSeconds);
+    length_ = static_cast<std::size_t>(std::lround(seconds_ * rate_));
 
-    if (freq_end > 0) {
-        slide = std::log2(std::clamp(freq_end, kMinFreq, top_freq) / freq) / seconds;
+    if (freq_end > 0 && length_ > 0) {
+        slide_ = std::log2(std::clamp(freq_end, kMinFreq, top_freq_) / freq_) / seconds_;
     }
-    const bool lp_on = lowpass > 0;
-    const double lp_from = std::max(lowpass, kMinFreq);
-    const double lp_to = lowpass_end > 0 ? std::max(lowpass_end, kMinFreq) : lp_from;
-    const double hp_pole = highpass > 0 ? pole(highpass, rate) : 0.0;
+    lp_on_ = lowpass > 0;
+    lp_from_ = std::max(lowpass, kMinFreq);
+    lp_to_ = lowpass_end > 0 ? std::max(lowpass_end, kMinFreq) : lp_from_;
+    hp_pole_ = highpass_ > 0 ? pole(highpass_, rate_) : 0.0;
 
-    const auto fade_in = std::max<std::size_t>(1, std::lround(kFadeInSeconds * rate));
-    const auto fade_out = std::max<std::size_t>(1, std::lround(kFadeOutSeconds * rate));
+    fade_in_ = std::max<std::size_t>(1, std::lround(kFadeInSeconds * rate_));
+    fade_out_ = std::max<std::size_t>(1, std::lround(kFadeOutSeconds * rate_));
+}
 
-    Noise noise;
-    double phase = 0;
-    int noise_step = -1;
-    float held_noise = 0;
-    double lp1 = 0, lp2 = 0, hp_state = 0;
-
-    for (std::size_t i = 0; i < length; ++i) {
+void Synthesizer::make_until(std::vector<float>& out, std::size_t count) {
+    const std::size_t end = std::min(count, length_);
+    if (next_ >= end) return;
+    const std::size_t length = length_;
+    const int rate = rate_;
+    Noise noise(noise_state_);
+    for (std::size_t i = next_; i < end; ++i) {
         const double t = static_cast<double>(i) / rate;
 
-        double f = freq * std::exp2(slide * t);
-        if (arp_time > 0) {
-            const double steps = std::min<double>(arp_steps, std::floor(t / arp_time));
-            f *= std::pow(arp_mult, steps);
+        double f = freq_ * std::exp2(slide_ * t);
+        if (arp_time_ > 0) {
+            const double steps = std::min<double>(arp_steps_, std::floor(t / arp_time_));
+            f *= std::pow(arp_mult_, steps);
         }
-        f = std::clamp(f, kMinFreq, top_freq);
-        if (vib_depth > 0) f *= 1.0 + vib_depth * std::sin(2.0 * kPi * vib_rate * t);
-        f = std::clamp(f, 1.0, top_freq);
+        f = std::clamp(f, kMinFreq, top_freq_);
+        if (vib_depth_ > 0) f *= 1.0 + vib_depth_ * std::sin(2.0 * kPi * vib_rate_ * t);
+        f = std::clamp(f, 1.0, top_freq_);
 
         const double dt = f / rate;
-        phase += dt;
-        if (phase >= 1.0) phase -= std::floor(phase);
+        phase_ += dt;
+        if (phase_ >= 1.0) phase_ -= std::floor(phase_);
 
         double s = 0;
-        switch (wave) {
+        switch (wave_) {
             case 0: {
-                const double fall = phase + 1.0 - duty;
-                s = (phase < duty ? 1.0 : -1.0) + blep(phase, dt) -
+                const double fall = phase_ + 1.0 - duty_;
+                s = (phase_ < duty_ ? 1.0 : -1.0) + blep(phase_, dt) -
                     blep(fall >= 1.0 ? fall - 1.0 : fall, dt);
                 break;
             }
-            case 1: s = 1.0 - 2.0 * phase + blep(phase, dt); break;
-            case 2: s = std::sin(2.0 * kPi * phase); break;
+            case 1: s = 1.0 - 2.0 * phase_ + blep(phase_, dt); break;
+            case 2: s = std::sin(2.0 * kPi * phase_); break;
             case 3: {
-                const int step = static_cast<int>(phase * kNoiseStepsPerPeriod);
-                if (step != noise_step) {
-                    noise_step = step;
-                    held_noise = noise.next();
+                const int step = static_cast<int>(phase_ * kNoiseStepsPerPeriod);
+                if (step != noise_step_) {
+                    noise_step_ = step;
+                    held_noise_ = noise.next();
                 }
-                s = held_noise;
+                s = held_noise_;
                 break;
             }
-            default: s = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase; break;
+            default: s = phase_ < 0.5 ? 4.0 * phase_ - 1.0 : 3.0 - 4.0 * phase_; break;
         }
-        if (noise_mix > 0) s = (1.0 - noise_mix) * s + noise_mix * noise.next();
+        if (noise_mix_ > 0) s = (1.0 - noise_mix_) * s + noise_mix_ * noise.next();
 
-        if (lp_on) {
-            const double cutoff = lp_from * std::pow(lp_to / lp_from, t / seconds);
+        if (lp_on_) {
+            const double cutoff = lp_from_ * std::pow(lp_to_ / lp_from_, t / seconds_);
             const double a = pole(cutoff, rate);
-            lp1 += a * (s - lp1);
-            lp2 += a * (lp1 - lp2);
-            s = lp2;
+            lp1_ += a * (s - lp1_);
+            lp2_ += a * (lp1_ - lp2_);
+            s = lp2_;
         }
-        if (highpass > 0) {
-            hp_state += hp_pole * (s - hp_state);
-            s -= hp_state;
+        if (highpass_ > 0) {
+            hp_state_ += hp_pole_ * (s - hp_state_);
+            s -= hp_state_;
         }
 
         double env;
-        if (t < attack) {
-            env = t / attack;
-        } else if (t < attack + sustain) {
-            env = 1.0 + punch * (1.0 - (t - attack) / sustain);
-        } else if (decay > 0) {
-            const double x = std::clamp((t - attack - sustain) / decay, 0.0, 1.0);
-            env = std::pow(1.0 - x, curve);
+        if (t < attack_) {
+            env = t / attack_;
+        } else if (t < attack_ + sustain_) {
+            env = 1.0 + punch_ * (1.0 - (t - attack_) / sustain_);
+        } else if (decay_ > 0) {
+            const double x = std::clamp((t - attack_ - sustain_) / decay_, 0.0, 1.0);
+            env = std::pow(1.0 - x, curve_);
         } else {
             env = 0;
         }
-        if (i < fade_in) env *= static_cast<double>(i) / static_cast<double>(fade_in);
-        if (length - i <= fade_out) {
-            env *= static_cast<double>(length - i) / static_cast<double>(fade_out + 1);
+        if (i < fade_in_) env *= static_cast<double>(i) / static_cast<double>(fade_in_);
+        if (length - i <= fade_out_) {
+            env *= static_cast<double>(length - i) / static_cast<double>(fade_out_ + 1);
         }
 
-        const double v = s * env * volume;
-        out[i] = std::isfinite(v) ? static_cast<float>(std::clamp(v, -1.0, 1.0)) : 0.0f;
+        const double v = s * env * volume_;
+        out.push_back(std::isfinite(v) ? static_cast<float>(std::clamp(v, -1.0, 1.0)) : 0.0f);
     }
+    next_ = end;
+}
+
+std::vector<float> synthesize(const assets::SoundDef& def, int sample_rate) {
+    Synthesizer synth(def, sample_rate);
+    std::vector<float> out;
+    out.reserve(synth.length());
+    synth.make_until(out, synth.length());
     return out;
 }
 
@@ -248,7 +259,7 @@ Mixer::Mixer(std::span<const assets::SoundDef> defs, int sample_rate)
     : rate_(std::clamp(sample_rate, kMinRate, kMaxRate)) {
     clips_.reserve(defs.size());
     for (const assets::SoundDef& def : defs) {
-        clips_.push_back({std::string(def.name), synthesize(def, rate_)});
+        clips_.push_back({std::string(def.name), Synthesizer(def, rate_), {}});
     }
     voices_.reserve(kMaxVoices);
 }
@@ -257,7 +268,9 @@ void Mixer::play(std::string_view name) {
     const auto it = std::find_if(clips_.begin(), clips_.end(),
                                  [&](const Clip& c) { return c.name == name; });
     if (it == clips_.end()) assets::note_miss("sound", name);
-    if (it == clips_.end() || it->samples.empty()) return;
+    if (it == clips_.end() || it->synth.length() == 0) return;
+    // Room for the whole effect at once, so making it piece by piece never copies what is made.
+    if (it->samples.capacity() == 0) it->samples.reserve(it->synth.length());
     if (voices_.size() >= static_cast<std::size_t>(kMaxVoices)) voices_.erase(voices_.begin());
     voices_.push_back({static_cast<std::size_t>(it - clips_.begin()), 0});
 }
@@ -272,17 +285,25 @@ void Mixer::mix(std::vector<std::int16_t>& out, int count) {
         const std::size_t n = std::min(left, block.size());
         std::fill_n(block.begin(), n, 0.0f);
         for (Voice& v : voices_) {
-            const std::vector<float>& s = clips_[v.clip].samples;
-            const std::size_t take = std::min(n, s.size() - v.pos);
-            for (std::size_t i = 0; i < take; ++i) block[i] += s[v.pos + i];
+            Clip& c = clips_[v.clip];
+            const std::size_t take = std::min(n, c.synth.length() - v.pos);
+            c.synth.make_until(c.samples, v.pos + take);
+            const float* s = c.samples.data() + v.pos;
+            for (std::size_t i = 0; i < take; ++i) block[i] += s[i];
             v.pos += take;
         }
         for (std::size_t i = 0; i < n; ++i) out.push_back(to_pcm(block[i]));
         left -= n;
     }
-    std::erase_if(voices_, [&](const Voice& v) { return v.pos >= clips_[v.clip].samples.size(); });
+    std::erase_if(voices_, [&](const Voice& v) { return v.pos >= clips_[v.clip].synth.length(); });
 }
 
 int Mixer::active_voices() const { return static_cast<int>(voices_.size()); }
+
+std::size_t Mixer::synthesized(std::string_view name) const {
+    for (const Clip& c : clips_)
+        if (c.name == name) return c.synth.made();
+    return 0;
+}
 
 }  // namespace orb::audio

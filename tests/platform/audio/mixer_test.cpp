@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "platform/assets/misses.hpp"
@@ -256,6 +259,162 @@ TEST(Mixer, DefinitionsMayGoAwayAfterConstruction) {
     mixer.play("tone");
     mixer.mix(out, static_cast<int>(tone.size()));
     expect_mix(out, 0, tone);
+}
+
+// --- Effects made as they play: the mix is what mixing whole, ready-made clips gave ---
+
+struct Play {
+    std::size_t at;  // the sample of the mix it starts at
+    std::string name;
+};
+
+// The compiled-in effects, each synthesized whole, by name.
+const std::map<std::string, std::vector<float>, std::less<>>& whole_clips() {
+    static const auto clips = [] {
+        std::map<std::string, std::vector<float>, std::less<>> m;
+        for (const assets::SoundDef& def : assets::all_sounds()) m[std::string(def.name)] = synthesize(def);
+        return m;
+    }();
+    return clips;
+}
+
+std::string longest_effect() {
+    std::string name;
+    for (const auto& [n, c] : whole_clips())
+        if (name.empty() || c.size() > whole_clips().find(name)->second.size()) name = n;
+    return name;
+}
+
+// `total` samples of a mix of `plays` (in order of `at`), worked out from the whole clips:
+// each sample is the sum, in the order they started, of the voices playing at it (a new
+// voice beyond kMaxVoices drops the oldest still playing), turned to PCM as the mix does.
+std::vector<std::int16_t> mix_of_whole_clips(const std::vector<Play>& plays, std::size_t total) {
+    struct Voice {
+        const std::vector<float>* clip;
+        std::size_t start, end;
+    };
+    std::vector<Voice> voices;
+    for (const Play& p : plays) {
+        const auto it = whole_clips().find(p.name);
+        if (it == whole_clips().end() || it->second.empty()) continue;
+        std::vector<Voice*> playing;
+        for (Voice& v : voices)
+            if (v.end > p.at) playing.push_back(&v);
+        if (playing.size() >= static_cast<std::size_t>(kMaxVoices)) playing.front()->end = p.at;
+        voices.push_back({&it->second, p.at, p.at + it->second.size()});
+    }
+    std::vector<std::int16_t> out(total);
+    for (std::size_t j = 0; j < total; ++j) {
+        float sum = 0.0f;
+        for (const Voice& v : voices)
+            if (v.start <= j && j < v.end) sum += (*v.clip)[j - v.start];
+        out[j] = to_pcm(sum);
+    }
+    return out;
+}
+
+struct Sequence {
+    std::string what;
+    std::vector<Play> plays;
+    std::size_t chunk;  // samples asked of each mix() call
+};
+
+std::vector<Sequence> sequences() {
+    std::vector<std::string> names;
+    for (const auto& [n, c] : whole_clips()) names.push_back(n);
+    const std::string longest = longest_effect();
+    const std::size_t frame = kSamplesPerFrame;
+    const std::size_t longest_size = whole_clips().find(longest)->second.size();
+
+    std::vector<Play> one_by_one;
+    for (std::size_t i = 0; i < names.size(); ++i) one_by_one.push_back({i * frame, names[i]});
+    std::vector<Play> crowd;
+    for (int i = 0; i < kMaxVoices + 3; ++i) crowd.push_back({frame, names[static_cast<std::size_t>(i) % names.size()]});
+    crowd.push_back({3 * frame + 17, longest});
+    std::vector<Play> scattered;
+    std::mt19937 gen(20261224);
+    std::uniform_int_distribution<std::size_t> when(0, 2 * kSampleRate), which(0, names.size());
+    for (int i = 0; i < 40; ++i) {
+        const std::size_t k = which(gen);
+        scattered.push_back({when(gen), k < names.size() ? names[k] : "no such effect"});
+    }
+    std::sort(scattered.begin(), scattered.end(), [](const Play& a, const Play& b) { return a.at < b.at; });
+    const std::vector<Play> repeats = {
+        {0, longest}, {300, longest}, {frame + 1, longest}, {longest_size + 2 * frame, longest}};
+    return {
+        {"each effect a frame after the last, mixed by frames", one_by_one, frame},
+        {"each effect a frame after the last, mixed a sample at a time", one_by_one, 1},
+        {"the longest thrice over itself, and again once heard out", repeats, 700},
+        {"more effects at once than voices", crowd, 513},
+        {"forty scattered plays", scattered, 333},
+    };
+}
+
+TEST(Mixer, EffectsMadeAsTheyPlayMixExactlyAsWholeClips) {
+    for (const Sequence& seq : sequences()) {
+        SCOPED_TRACE(seq.what);
+        std::size_t total = 0;
+        for (const Play& p : seq.plays) total = std::max(total, p.at + kSampleRate * 3 / 2);
+        Mixer mixer;
+        std::vector<std::int16_t> out;
+        auto mix_to = [&](std::size_t end) {
+            while (out.size() < end) mixer.mix(out, static_cast<int>(std::min(seq.chunk, end - out.size())));
+        };
+        for (const Play& p : seq.plays) {
+            mix_to(p.at);
+            mixer.play(p.name);
+        }
+        mix_to(total);
+        EXPECT_EQ(mixer.active_voices(), 0);
+        const std::vector<std::int16_t> expected = mix_of_whole_clips(seq.plays, total);
+        ASSERT_EQ(out.size(), expected.size());
+        std::size_t sounding = 0;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            ASSERT_EQ(out[i], expected[i]) << "sample " << i;
+            sounding += out[i] != 0;
+        }
+        EXPECT_GT(sounding, total / 10) << "hardly anything played";
+    }
+}
+
+TEST(Mixer, AnEffectIsMadeOnlyAsFarAsItHasPlayed) {
+    Mixer mixer = make_mixer();
+    for (const TestSound& s : sounds()) EXPECT_EQ(mixer.synthesized(s.name), 0u) << s.name;
+    const std::size_t length = clip("long").size();
+    ASSERT_GT(length, 8u * kSamplesPerFrame);
+    mixer.play("long");
+    std::vector<std::int16_t> out;
+    mixer.mix(out, kSamplesPerFrame);
+    // The frame that first plays it makes about that frame's share, never the whole effect.
+    EXPECT_GE(mixer.synthesized("long"), static_cast<std::size_t>(kSamplesPerFrame));
+    EXPECT_LE(mixer.synthesized("long"), length / 4);
+    mixer.mix(out, static_cast<int>(length));
+    EXPECT_EQ(mixer.synthesized("long"), length);
+    mixer.play("long");  // later plays use what is made
+    mixer.mix(out, static_cast<int>(length));
+    EXPECT_EQ(mixer.synthesized("long"), length);
+    // Nothing never played was made.
+    for (const TestSound& s : sounds()) {
+        if (s.name == "long") continue;
+        EXPECT_EQ(mixer.synthesized(s.name), 0u) << s.name;
+    }
+    EXPECT_EQ(mixer.synthesized("no such effect"), 0u);
+}
+
+TEST(Mixer, ACopyTakenWhileAnEffectIsBeingMadeGoesOnAlike) {
+    const std::vector<float> long_clip = clip("long");
+    const std::size_t played = 1000;
+    std::optional<Mixer> original(make_mixer());
+    original->play("long");
+    std::vector<std::int16_t> out;
+    original->mix(out, static_cast<int>(played));
+    Mixer copy = *original;
+    original.reset();
+    out.clear();
+    copy.mix(out, static_cast<int>(long_clip.size() - played));
+    ASSERT_EQ(out.size(), long_clip.size() - played);
+    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], to_pcm(long_clip[played + i])) << "sample " << i;
+    EXPECT_EQ(copy.active_voices(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -299,6 +300,42 @@ TEST(Synthesize, MissingOrNegativeParameterListsActLikeNone) {
     ASSERT_FALSE(reference.empty());
     EXPECT_EQ(synthesize(null_with_count), reference);
     EXPECT_EQ(synthesize(negative_count), reference);
+}
+
+// Made a piece at a time, an effect is bit for bit what one render gives, whatever the pieces:
+// every state the render carries (phase, held noise, the noise generator, the filters, the
+// sweeps and the envelope) goes on across them.
+TEST(Synthesizer, PiecesOfAnySizeGiveTheWholeRender) {
+    const TestSound sounds[] = {
+        {"noise_sweep", {{"wave", 3}, {"freq", 2000}, {"lowpass", 4000}, {"lowpass_end", 300},
+                         {"sustain", 0.1f}, {"decay", 0.2f}, {"curve", 2}}},
+        {"busy_square", {{"wave", 0}, {"duty", 0.3f}, {"freq", 300}, {"freq_end", 900}, {"noise_mix", 0.3f},
+                         {"highpass", 200}, {"vibrato_depth", 0.1f}, {"arp_mult", 1.5f}, {"arp_time", 0.05f},
+                         {"arp_steps", 3}, {"attack", 0.02f}, {"punch", 0.5f}, {"sustain", 0.1f}}},
+        {"saw_slide", {{"wave", 1}, {"freq", 1200}, {"slide", -3}, {"sustain", 0.05f}, {"decay", 0.1f}}},
+    };
+    for (const TestSound& s : sounds) {
+        SCOPED_TRACE(s.name);
+        const std::vector<float> whole = render(s);
+        ASSERT_FALSE(whole.empty());
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{512}, std::size_t{800},
+                                        std::size_t{4093}}) {
+            SCOPED_TRACE(piece);
+            Synthesizer synth(s.def());
+            ASSERT_EQ(synth.length(), whole.size());
+            std::vector<float> out;
+            for (std::size_t asked = piece; synth.made() < synth.length(); asked += piece) {
+                synth.make_until(out, asked);
+                ASSERT_EQ(synth.made(), std::min(asked, whole.size()));
+                ASSERT_EQ(out.size(), synth.made());
+                synth.make_until(out, asked / 2);  // what is made is never made again
+                ASSERT_EQ(out.size(), synth.made());
+            }
+            synth.make_until(out, whole.size() + 100);  // nothing past the end
+            ASSERT_EQ(out.size(), whole.size());
+            EXPECT_EQ(std::memcmp(out.data(), whole.data(), whole.size() * sizeof(float)), 0);
+        }
+    }
 }
 
 }  // namespace
