@@ -64,22 +64,33 @@ if [ -z "$assetc" ] || [ -z "$icons" ]; then
 fi
 
 # Optimised for speed (-O3), not size: a frame takes about a fifth less time than at -Os, for
-# some 75 KB more to download (12 KB gzipped), well inside the page's limits. No WebAssembly
-# SIMD (-msimd128): browsers older than Safari 16.4 or Chrome 91 could not load the game at all.
+# some 75 KB more to download (12 KB gzipped), well inside the page's limits. Two builds: one
+# with WebAssembly SIMD (-msimd128, a busy frame about a fifth faster again), made first in
+# OUT/simd, and the plain one for browsers without it (before Safari 16.4 or Chrome 91), whose
+# page offers both; each browser downloads only the one it runs.
+echo "== Web build with WebAssembly SIMD in $out/simd"
+mkdir -p "$out/simd" && : >"$out/simd/web.sh.log"
+quietly "$out/simd/web.sh.log" emcmake cmake -S "$src" -B "$out/simd" -DCMAKE_BUILD_TYPE=Release \
+  -DORB_ASSETC="$assetc" -DORB_WEB_SIMD=ON -DORB_WEB_RELEASE="$release"
+quietly "$out/simd/web.sh.log" cmake --build "$out/simd" --target orbelune_web -j"$jobs"
+
 echo "== Web build in $out"
 mkdir -p "$out" && : >"$out/web.sh.log"
 quietly "$out/web.sh.log" emcmake cmake -S "$src" -B "$out" -DCMAKE_BUILD_TYPE=Release \
-  -DORB_ASSETC="$assetc" -DORB_WEB_ICON_TOOL="$icons" -DORB_WEB_RELEASE="$release"
+  -DORB_ASSETC="$assetc" -DORB_WEB_ICON_TOOL="$icons" -DORB_WEB_RELEASE="$release" \
+  -DORB_WEB_SIMD_DIR="$out/simd/web"
 quietly "$out/web.sh.log" cmake --build "$out" -j"$jobs"
 
 page=$out/web
-raw=0 packed=0
-for f in index.html orbelune.js orbelune.wasm; do
-  raw=$((raw + $(stat -c %s "$page/$f")))
-  packed=$((packed + $(gzip -9 -c "$page/$f" | wc -c)))
-done
 echo "The page is in $page"
-echo "Download (html + js + wasm): $((raw / 1024)) KiB, $((packed / 1024)) KiB gzipped"
+for game in orbelune orbelune-simd; do
+  raw=0 packed=0
+  for f in index.html $game.js $game.wasm; do
+    raw=$((raw + $(stat -c %s "$page/$f")))
+    packed=$((packed + $(gzip -9 -c "$page/$f" | wc -c)))
+  done
+  echo "Download with $game (html + js + wasm): $((raw / 1024)) KiB, $((packed / 1024)) KiB gzipped"
+done
 
 [ "$serve" = 1 ] || exit 0
 command -v node >/dev/null || scripts/deps.sh nodejs

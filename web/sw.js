@@ -11,7 +11,18 @@
 const BUILD = '@ORB_BUILD_ID@';
 const CACHE = 'orbelune-' + BUILD;
 const V = '?v=' + BUILD;
-const STAMPED = ['orbelune.js', 'orbelune.wasm', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png',
+// The build the page picks on this browser (see index.html): with WebAssembly SIMD where a
+// module with a SIMD instruction validates, else the plain one. Only that one is kept.
+const SIMD = (() => {
+  try {
+    return @ORB_WEB_SIMD@ === 1 && WebAssembly.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1,
+      123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]));
+  } catch (e) {
+    return false;
+  }
+})();
+const GAME = SIMD ? 'orbelune-simd' : 'orbelune';
+const STAMPED = [GAME + '.js', GAME + '.wasm', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png',
                  'icon-maskable-512.png'].map((f) => f + V);
 
 async function fetchOk(url, cache) {

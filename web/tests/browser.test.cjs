@@ -3,7 +3,8 @@
 // compared with the native headless build, which runs the same game code.
 //
 // Started by web/tests/run.sh, which builds everything and sets:
-//   ORB_WEB_ROOT    the built page (index.html, orbelune.js, orbelune.wasm, ...)
+//   ORB_WEB_ROOT    the built page (index.html, orbelune.js, orbelune.wasm, their SIMD build
+//                   orbelune-simd.js and orbelune-simd.wasm, ...)
 //   ORB_WEB_ROOT_NEXT  the same page built as the next release (another release name)
 //   ORB_SHOTS       where to keep pictures of the page (empty: none are kept)
 //   ORB_HEADLESS    the native game, for `--headless` reference runs
@@ -201,6 +202,9 @@ describe('start-up on a fresh profile', () => {
   });
 });
 
+// The script the page started: the SIMD build's or the plain one's.
+const gameScript = (page) => page.evaluate(() => /orbelune(-simd)?\.js/.exec(document.querySelector('script[src*="orbelune"]').src)[0]);
+
 describe('the same game as the headless build', () => {
   const cases = [
     { seed: 5, frames: 90 },                      // the splash
@@ -209,10 +213,15 @@ describe('the same game as the headless build', () => {
     { seed: 3, frames: 60, scene: 'Men_' },
     { seed: 8, frames: 0, scene: 'r_inicio' },    // drawn without a step
   ];
+  // Both builds of the page: with WebAssembly SIMD (what this Chromium gets) and the plain
+  // one that browsers without it get (?simd=0).
+  const builds = [{ query: '', script: 'orbelune-simd.js' }, { query: '&simd=0', script: 'orbelune.js' }];
+  for (const b of builds)
   for (const c of cases) {
-    it(`frame ${c.frames} with seed ${c.seed}${c.scene ? ' in ' + c.scene : ''} is the same picture`, async () => {
-      const query = `?seed=${c.seed}&frames=${c.frames}` + (c.scene ? `&scene=${c.scene}` : '');
+    it(`frame ${c.frames} with seed ${c.seed}${c.scene ? ' in ' + c.scene : ''} is the same picture (${b.script})`, async () => {
+      const query = `?seed=${c.seed}&frames=${c.frames}` + (c.scene ? `&scene=${c.scene}` : '') + b.query;
       const { context, page } = await open(query);
+      assert.equal(await gameScript(page), b.script, 'the build the page started');
       await page.waitForFunction((n) => orb.frame() >= n, c.frames);
       await sleep(100);  // stays there
       assert.equal(await frame(page), c.frames);
@@ -221,6 +230,31 @@ describe('the same game as the headless build', () => {
       const fb = await pagePixels(page, 'framebuffer');
       assert.equal(firstDifference(fb, ref.rgba), null, 'framebuffer against the headless screenshot');
       assert.equal(firstDifference(await pagePixels(page, 'canvas'), fb), null, 'canvas against the framebuffer');
+      await done(context, page);
+    });
+  }
+});
+
+describe('a browser without WebAssembly SIMD', () => {
+  // What such a browser says of a module with a SIMD instruction (the value type v128, 0x7b,
+  // in its types): not valid. Every other module validates as before.
+  const noSimd = () => {
+    const validate = WebAssembly.validate;
+    WebAssembly.validate = (bytes) => !new Uint8Array(bytes.buffer || bytes).includes(0x7b) && validate(bytes);
+  };
+  const cases = [
+    { name: 'has no SIMD', init: noSimd },
+    // An offline copy kept before the browser had it holds only the plain build.
+    { name: 'cannot download the SIMD build', route: (pg) => pg.route(/orbelune-simd\.(js|wasm)/, (r) => r.fulfill({ status: 404, body: 'not found' })) },
+  ];
+  for (const c of cases) {
+    it(`starts the plain build where the browser ${c.name}`, async () => {
+      const { context, page } = await open('?seed=5', { init: c.init, route: c.route, wait: false });
+      await page.waitForFunction(() => window.orb !== undefined && orb.frame() > 2);
+      assert.equal(await gameScript(page), 'orbelune.js');
+      assert.equal(await page.evaluate(() => document.documentElement.classList.contains('failed')), false);
+      // The missing file's own console line is expected; nothing else.
+      if (c.route) page.errors.splice(0, page.errors.length, ...page.errors.filter((e) => !/404/.test(e)));
       await done(context, page);
     });
   }
@@ -583,16 +617,18 @@ describe('the web app', () => {
     await done(context, page);
   });
 
-  it('downloads under 1 MB, under 400 KB compressed', () => {
-    let raw = 0, packed = 0;
-    for (const f of ['index.html', 'orbelune.js', 'orbelune.wasm']) {
-      const data = fs.readFileSync(path.join(ROOT, f));
-      raw += data.length;
-      packed += zlib.gzipSync(data, { level: 9 }).length;
+  it('downloads under 1 MB, under 400 KB compressed, with either build', () => {
+    for (const game of ['orbelune', 'orbelune-simd']) {
+      let raw = 0, packed = 0;
+      for (const f of ['index.html', `${game}.js`, `${game}.wasm`]) {
+        const data = fs.readFileSync(path.join(ROOT, f));
+        raw += data.length;
+        packed += zlib.gzipSync(data, { level: 9 }).length;
+      }
+      console.log(`download with ${game}: ${(raw / 1024).toFixed(1)} KiB raw, ${(packed / 1024).toFixed(1)} KiB gzipped`);
+      assert.ok(raw < 1000 * 1000, `${game}: ${raw} bytes`);
+      assert.ok(packed < 400 * 1000, `${game}: ${packed} bytes gzipped`);
     }
-    console.log(`download: ${(raw / 1024).toFixed(1)} KiB raw, ${(packed / 1024).toFixed(1)} KiB gzipped`);
-    assert.ok(raw < 1000 * 1000, `${raw} bytes`);
-    assert.ok(packed < 400 * 1000, `${packed} bytes gzipped`);
   });
 });
 
@@ -885,9 +921,9 @@ describe('start-up failures', () => {
     1, 4, 1, 0x60, 0, 0,                                   // type 0: () -> ()
     2, 8, 1, 1, 0x61, 2, 0x7a, 0x7a, 0, 0]);               // import a.zz: func of type 0
   const cases = [
-    { name: 'the module is missing (404)', file: /orbelune\.wasm/, reply: { status: 404, body: 'not found' } },
-    { name: 'the script is missing (404)', file: /orbelune\.js/, reply: { status: 404, body: 'not found' } },
-    { name: 'the module does not link', file: /orbelune\.wasm/, reply: { status: 200, contentType: 'application/wasm', body: unlinkable } },
+    { name: 'the module is missing (404)', file: /orbelune(-simd)?\.wasm/, reply: { status: 404, body: 'not found' } },
+    { name: 'the script is missing (404)', file: /orbelune(-simd)?\.js/, reply: { status: 404, body: 'not found' } },
+    { name: 'the module does not link', file: /orbelune(-simd)?\.wasm/, reply: { status: 200, contentType: 'application/wasm', body: unlinkable } },
   ];
   for (const c of cases) {
     it(`${c.name}: a clear message and a retry that starts the game`, async () => {
@@ -915,7 +951,7 @@ describe('start-up failures', () => {
     const gate = new Promise((r) => { release = r; });
     const { context, page } = await open('?seed=5', {
       wait: false,
-      route: (pg) => pg.route(/orbelune\.wasm/, async (r) => { await gate; await r.continue(); }),
+      route: (pg) => pg.route(/orbelune(-simd)?\.wasm/, async (r) => { await gate; await r.continue(); }),
     });
     await page.locator('#loading').waitFor({ state: 'visible' });
     assert.match(await page.locator('#loading').innerText(), /Orbelune/);
@@ -1011,7 +1047,7 @@ describe('updates', () => {
         await page.goto(at + '?seed=5');
         await page.waitForFunction(() => window.orb !== undefined && orb.frame() > 2);
         const v = await page.evaluate(() => ({
-          page: /\?v=([0-9a-f]+)/.exec(document.querySelector('script[src*="orbelune.js"]').src)[1],
+          page: /\?v=([0-9a-f]+)/.exec(document.querySelector('script[src*="orbelune"]').src)[1],
           module: orb.release(),
           failed: document.documentElement.classList.contains('failed'),
         }));
