@@ -260,6 +260,16 @@ void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy,
         const int row = mirror_y ? a.height - 1 - kr : kr;
         const std::uint8_t* src = a.pixels + static_cast<std::size_t>(row) * a.width;
         std::uint32_t* const line = px + py0 * kW;
+        // Opaque runs are laid down on the block's first row only, and the stretch they
+        // make together copied down to the others: an opaque pixel does not depend on what
+        // was under it. See-through runs blend on every row.
+        long long st0 = 0, st1 = 0;
+        const auto copy_down = [&] {
+            if (st0 >= st1) return;
+            const auto bytes = static_cast<std::size_t>(st1 - st0) * sizeof(std::uint32_t);
+            for (long long py = py0 + 1; py < py1; ++py)
+                std::memcpy(line + (py - py0) * kW + st0, line + st0, bytes);
+        };
         for (int k = k0; k <= k1;) {
             const unsigned idx = src[mirror_x ? a.width - 1 - k : k];
             if (idx >= a.ink_count || a.inks[idx].weight == 0) {
@@ -280,11 +290,21 @@ void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy,
             const long long b0 = left + static_cast<long long>(k) * bw;
             const long long s0 = std::max(b0, cx0);
             const long long s1 = std::min(left + static_cast<long long>(end) * bw, cx1);
-            const SpanInk ready(ink);
-            for (long long py = py0; py < py1; ++py)
-                blend_span(line + (py - py0) * kW + s0, static_cast<int>(s1 - s0), ready);
+            if (ink.weight >= kOpaque) {
+                fill_solid(line + s0, static_cast<std::size_t>(s1 - s0), ink.color);
+                if (s0 != st1) {
+                    copy_down();
+                    st0 = s0;
+                }
+                st1 = s1;
+            } else {
+                const SpanInk ready(ink);
+                for (long long py = py0; py < py1; ++py)
+                    blend_span(line + (py - py0) * kW + s0, static_cast<int>(s1 - s0), ready);
+            }
             k = end;
         }
+        copy_down();
     }
 }
 
