@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include "platform/assets/misses.hpp"
 
@@ -130,6 +131,21 @@ inline void blend_span(std::uint32_t* p, int n, const SpanInk& k) {
 }
 
 void fill_span(std::uint32_t* p, int n, const Ink& ink) { blend_span(p, n, SpanInk(ink)); }
+
+// Copies n pixels between rows. Short copies, the usual case, stay out of the library call.
+void copy_px(std::uint32_t* to, const std::uint32_t* from, std::size_t n) {
+    if (n >= 32) {
+        std::memcpy(to, from, n * sizeof(std::uint32_t));
+        return;
+    }
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) std::memcpy(to + i, from + i, 4 * sizeof(std::uint32_t));
+    if (n & 2) {
+        std::memcpy(to + i, from + i, 2 * sizeof(std::uint32_t));
+        i += 2;
+    }
+    if (n & 1) to[i] = from[i];
+}
 
 // Fills [x0, x1) x [y0, y1) clipped to the canvas.
 void fill_block(std::uint32_t* px, long long x0, long long y0, long long x1, long long y1,
@@ -266,9 +282,9 @@ void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy,
         long long st0 = 0, st1 = 0;
         const auto copy_down = [&] {
             if (st0 >= st1) return;
-            const auto bytes = static_cast<std::size_t>(st1 - st0) * sizeof(std::uint32_t);
+            const auto n = static_cast<std::size_t>(st1 - st0);
             for (long long py = py0 + 1; py < py1; ++py)
-                std::memcpy(line + (py - py0) * kW + st0, line + st0, bytes);
+                copy_px(line + (py - py0) * kW + st0, line + st0, n);
         };
         for (int k = k0; k <= k1;) {
             const unsigned idx = src[mirror_x ? a.width - 1 - k : k];
@@ -770,6 +786,11 @@ struct Canvas::TextLayout {
     };
     std::vector<Line> lines;
     std::vector<Run> runs;
+    // What it was laid out from; a face that is not one of the compiled-in ones (whose
+    // glyphs never change) is never looked up again.
+    const assets::Face* face = nullptr;
+    int scale = 0;
+    std::string text;
 };
 
 namespace {
@@ -1375,26 +1396,44 @@ void Canvas::draw_text(const assets::FontRole& role, float x, float y, std::stri
     draw_text(role, std::span<const TextPass>(&pass, 1), utf8, align);
 }
 
+const Canvas::TextLayout& Canvas::layout_for(const assets::FontRole& role, std::string_view utf8) {
+    bool fixed = false;
+    for (const assets::FontRole& r : assets::all_fonts()) fixed = fixed || r.face == role.face;
+    // FNV-1a over the text, the face and the scale picks the one slot the text may sit in.
+    std::uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (const char ch : utf8) mix(static_cast<unsigned char>(ch));
+    mix(reinterpret_cast<std::uintptr_t>(role.face));
+    mix(static_cast<std::uint64_t>(role.scale));
+    auto& slot = texts_[static_cast<std::size_t>(h >> 32) % texts_.size()];
+    if (!slot) slot = std::make_unique<TextLayout>();
+    TextLayout& t = *slot;
+    if (fixed && t.face == role.face && t.scale == role.scale && t.text == utf8) return t;
+    lay_out(t, role, utf8);
+    t.face = fixed ? role.face : nullptr;
+    t.scale = role.scale;
+    t.text.assign(utf8);
+    return t;
+}
+
 void Canvas::draw_text(const assets::FontRole& role, std::span<const TextPass> passes,
                        std::string_view utf8, Align align) {
     if (!usable(role) || utf8.empty()) return;
-    if (!text_) text_ = std::make_unique<TextLayout>();
-    bool laid = false;
+    const TextLayout* layout = nullptr;
     for (const TextPass& t : passes) {
         if (std::isnan(t.x) || std::isnan(t.y)) continue;
         const int a = mul255(t.color.a, alpha255(t.alpha));
         if (a == 0) continue;
-        if (!laid) lay_out(*text_, role, utf8);
-        laid = true;
+        if (!layout) layout = &layout_for(role, utf8);
         const long long top = round_px(t.y);
         if (role.shadow) {
             // One art pixel down and right.
             const Ink shadow{pack(kShadowR, kShadowG, kShadowB, 255),
                              weight_of(mul255(a, kShadowAlpha))};
-            draw_text_pass(px_.data(), role, *text_, static_cast<double>(t.x) + role.scale,
+            draw_text_pass(px_.data(), role, *layout, static_cast<double>(t.x) + role.scale,
                            top + role.scale, align, shadow);
         }
-        draw_text_pass(px_.data(), role, *text_, t.x, top, align,
+        draw_text_pass(px_.data(), role, *layout, t.x, top, align,
                        Ink{pack(t.color.r, t.color.g, t.color.b, 255), weight_of(a)});
     }
 }

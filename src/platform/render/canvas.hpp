@@ -136,7 +136,10 @@ private:
     std::vector<std::uint8_t> outline_art_;  // scratch of draw_outlined_axis
     std::vector<std::uint32_t> outline_grid_, outline_row_;  // scratch of outline_composite
     std::vector<long long> outline_runs_;
-    std::unique_ptr<TextLayout> text_;  // scratch of draw_text
+    // Texts laid out lately in the game's own faces, looked up by face, scale and text: the
+    // same words come back frame after frame.
+    const TextLayout& layout_for(const assets::FontRole& role, std::string_view utf8);
+    std::array<std::unique_ptr<TextLayout>, 64> texts_;
 };
 
 }  // namespace orb::render
