@@ -286,23 +286,27 @@ void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy,
             for (long long py = py0 + 1; py < py1; ++py)
                 copy_px(line + (py - py0) * kW + st0, line + st0, n);
         };
+        // Art column k sits at at[dir * k]; its ink as colour and weight in one word, 0 for
+        // none, so a run's end is one compare a pixel.
+        const int dir = mirror_x ? -1 : 1;
+        const std::uint8_t* const at = mirror_x ? src + (a.width - 1) : src;
+        const auto key = [&](int k) -> std::uint64_t {
+            const unsigned idx = at[dir * k];
+            if (idx >= a.ink_count) return 0;
+            const Ink& i = a.inks[idx];
+            return i.weight == 0 ? 0 : (std::uint64_t{i.weight} << 32 | i.color);
+        };
         for (int k = k0; k <= k1;) {
-            const unsigned idx = src[mirror_x ? a.width - 1 - k : k];
-            if (idx >= a.ink_count || a.inks[idx].weight == 0) {
+            const std::uint64_t v = key(k);
+            if (v == 0) {
                 ++k;
                 continue;
             }
-            const Ink& ink = a.inks[idx];
+            const Ink ink{static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v >> 32)};
             // Neighbours laying the same ink down go out as one span (a silhouette's row
             // is one or two).
             int end = k + 1;
-            while (end <= k1) {
-                const unsigned next = src[mirror_x ? a.width - 1 - end : end];
-                if (next >= a.ink_count || a.inks[next].color != ink.color ||
-                    a.inks[next].weight != ink.weight)
-                    break;
-                ++end;
-            }
+            while (end <= k1 && key(end) == v) ++end;
             const long long b0 = left + static_cast<long long>(k) * bw;
             const long long s0 = std::max(b0, cx0);
             const long long s1 = std::min(left + static_cast<long long>(end) * bw, cx1);
