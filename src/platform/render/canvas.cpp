@@ -75,6 +75,14 @@ struct BlendTable {
 // Opaque fill. Long runs go out in 64-byte blocks, which compilers turn into wide stores
 // even where they would not vectorise a plain loop.
 void fill_solid(std::uint32_t* p, std::size_t n, std::uint32_t color) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    // A whole canvas (the clear of every frame): the string store fills large stretches
+    // much faster than any loop of vector stores, on every x86-64 since its first.
+    if (n >= 4096) {
+        asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(color) : "memory");
+        return;
+    }
+#endif
     constexpr std::size_t kBlock = 16;
     if (n >= kBlock) {
         std::uint32_t block[kBlock];
