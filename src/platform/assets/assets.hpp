@@ -48,7 +48,7 @@ struct Face {
     int height;       // cell height in art pixels (room for accents above capitals included)
     int spacing;      // empty art pixels between glyphs
     int line_height;  // art pixels from one line's top to the next
-    const Glyph* glyphs;  // sorted by codepoint
+    const Glyph* glyphs;  // sorted by codepoint, each codepoint once
     int glyph_count;
     const std::uint8_t* bitmap;
 };

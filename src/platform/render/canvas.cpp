@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "platform/assets/misses.hpp"
 
@@ -92,6 +93,14 @@ private:
 // Opaque fill. Long runs go out in 64-byte blocks, which compilers turn into wide stores
 // even where they would not vectorise a plain loop.
 void fill_solid(std::uint32_t* p, std::size_t n, std::uint32_t color) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    // A whole canvas (the clear of every frame): the string store fills large stretches
+    // much faster than any loop of vector stores, on every x86-64 since its first.
+    if (n >= 4096) {
+        asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(color) : "memory");
+        return;
+    }
+#endif
     constexpr std::size_t kBlock = 16;
     if (n >= kBlock) {
         std::uint32_t block[kBlock];
@@ -101,32 +110,79 @@ void fill_solid(std::uint32_t* p, std::size_t n, std::uint32_t color) {
     for (std::size_t i = 0; i < n; ++i) p[i] = color;
 }
 
-void fill_span(std::uint32_t* p, int n, const Ink& ink) {
-    if (ink.weight >= kOpaque) {
-        fill_solid(p, static_cast<std::size_t>(n), ink.color);
+// An ink made ready for spans: the source half of the blend worked out once, however many
+// spans it then lays down.
+struct SpanInk {
+    std::uint32_t color, weight;
+    std::uint32_t inv, src_rb, src_ga;  // two channels per multiply, as BlendTable::put
+    std::uint16_t src[4];               // one channel each, in memory order
+    explicit SpanInk(const Ink& ink)
+        : color(ink.color),
+          weight(ink.weight),
+          inv(kOpaque - std::min(ink.weight, kOpaque)),
+          src_rb((ink.color & kLaneMask) * ink.weight + kLaneHalf),
+          src_ga(((ink.color >> 8) & kLaneMask) * ink.weight + kLaneHalf) {
+        for (int c = 0; c < 4; ++c)
+            src[c] = static_cast<std::uint16_t>(((ink.color >> (8 * c)) & 0xFFu) * ink.weight + 128);
+    }
+};
+
+// Each channel becomes (d * inv + s * w + 128) >> 8. Short spans (a glyph's cell, an art
+// pixel's block) take it two channels per multiply; longer ones one byte at a time, which
+// the sum never passing 255 * 256 + 128 keeps within 16 bits, so the loop vectorises into
+// 16-bit multiplies, twice the pixels per step of 32-bit ones.
+inline void blend_span(std::uint32_t* p, int n, const SpanInk& k) {
+    if (k.weight >= kOpaque) {
+        fill_solid(p, static_cast<std::size_t>(std::max(n, 0)), k.color);
         return;
     }
-    // The source half of the blend is the same for the whole span.
-    const std::uint32_t inv = kOpaque - ink.weight;
-    const std::uint32_t src_rb = (ink.color & kLaneMask) * ink.weight + kLaneHalf;
-    const std::uint32_t src_ga = ((ink.color >> 8) & kLaneMask) * ink.weight + kLaneHalf;
-    for (int i = 0; i < n; ++i) {
-        const std::uint32_t d = p[i];
-        p[i] = (((d & kLaneMask) * inv + src_rb) >> 8 & kLaneMask) |
-               ((((d >> 8) & kLaneMask) * inv + src_ga) & ~kLaneMask);
+    if (n < 8) {
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t d = p[i];
+            p[i] = (((d & kLaneMask) * k.inv + k.src_rb) >> 8 & kLaneMask) |
+                   ((((d >> 8) & kLaneMask) * k.inv + k.src_ga) & ~kLaneMask);
+        }
+        return;
     }
+    const auto inv = static_cast<std::uint16_t>(k.inv);
+    const std::uint16_t s0 = k.src[0], s1 = k.src[1], s2 = k.src[2], s3 = k.src[3];
+    auto* const b = reinterpret_cast<std::uint8_t*>(p);
+    const std::size_t m = static_cast<std::size_t>(n) * 4;
+    for (std::size_t i = 0; i < m; i += 4) {
+        b[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(b[i] * inv + s0) >> 8);
+        b[i + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(b[i + 1] * inv + s1) >> 8);
+        b[i + 2] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(b[i + 2] * inv + s2) >> 8);
+        b[i + 3] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(b[i + 3] * inv + s3) >> 8);
+    }
+}
+
+void fill_span(std::uint32_t* p, int n, const Ink& ink) { blend_span(p, n, SpanInk(ink)); }
+
+// Copies n pixels between rows. Short copies, the usual case, stay out of the library call.
+void copy_px(std::uint32_t* to, const std::uint32_t* from, std::size_t n) {
+    if (n >= 32) {
+        std::memcpy(to, from, n * sizeof(std::uint32_t));
+        return;
+    }
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) std::memcpy(to + i, from + i, 4 * sizeof(std::uint32_t));
+    if (n & 2) {
+        std::memcpy(to + i, from + i, 2 * sizeof(std::uint32_t));
+        i += 2;
+    }
+    if (n & 1) to[i] = from[i];
 }
 
 // Fills [x0, x1) x [y0, y1) clipped to the canvas.
 void fill_block(std::uint32_t* px, long long x0, long long y0, long long x1, long long y1,
-                const Ink& ink) {
+                const SpanInk& ink) {
     x0 = std::max<long long>(x0, 0);
     y0 = std::max<long long>(y0, 0);
     x1 = std::min<long long>(x1, kW);
     y1 = std::min<long long>(y1, kH);
     if (x0 >= x1 || y0 >= y1) return;
     const int n = static_cast<int>(x1 - x0);
-    for (long long y = y0; y < y1; ++y) fill_span(px + y * kW + x0, n, ink);
+    for (long long y = y0; y < y1; ++y) blend_span(px + y * kW + x0, n, ink);
 }
 
 // Draw alpha to 0..255, with NaN and anything below zero as nothing.
@@ -272,30 +328,55 @@ void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy,
         const int row = mirror_y ? a.height - 1 - kr : kr;
         const std::uint8_t* src = a.pixels + static_cast<std::size_t>(row) * a.width;
         std::uint32_t* const line = px + py0 * kW;
+        // Opaque runs are laid down on the block's first row only, and the stretch they
+        // make together copied down to the others: an opaque pixel does not depend on what
+        // was under it. See-through runs blend on every row.
+        long long st0 = 0, st1 = 0;
+        const auto copy_down = [&] {
+            if (st0 >= st1) return;
+            const auto n = static_cast<std::size_t>(st1 - st0);
+            for (long long py = py0 + 1; py < py1; ++py)
+                copy_px(line + (py - py0) * kW + st0, line + st0, n);
+        };
+        // Art column k sits at at[dir * k]; its ink as colour and weight in one word, 0 for
+        // none, so a run's end is one compare a pixel.
+        const int dir = mirror_x ? -1 : 1;
+        const std::uint8_t* const at = mirror_x ? src + (a.width - 1) : src;
+        const auto key = [&](int k) -> std::uint64_t {
+            const unsigned idx = at[dir * k];
+            if (idx >= a.ink_count) return 0;
+            const Ink& i = a.inks[idx];
+            return i.weight == 0 ? 0 : (std::uint64_t{i.weight} << 32 | i.color);
+        };
         for (int k = k0; k <= k1;) {
-            const unsigned idx = src[mirror_x ? a.width - 1 - k : k];
-            if (idx >= a.ink_count || a.inks[idx].weight == 0) {
+            const std::uint64_t v = key(k);
+            if (v == 0) {
                 ++k;
                 continue;
             }
-            const Ink& ink = a.inks[idx];
+            const Ink ink{static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v >> 32)};
             // Neighbours laying the same ink down go out as one span (a silhouette's row
             // is one or two).
             int end = k + 1;
-            while (end <= k1) {
-                const unsigned next = src[mirror_x ? a.width - 1 - end : end];
-                if (next >= a.ink_count || a.inks[next].color != ink.color ||
-                    a.inks[next].weight != ink.weight)
-                    break;
-                ++end;
-            }
+            while (end <= k1 && key(end) == v) ++end;
             const long long b0 = left + static_cast<long long>(k) * bw;
             const long long s0 = std::max(b0, cx0);
             const long long s1 = std::min(left + static_cast<long long>(end) * bw, cx1);
-            for (long long py = py0; py < py1; ++py)
-                fill_span(line + (py - py0) * kW + s0, static_cast<int>(s1 - s0), ink);
+            if (ink.weight >= kOpaque) {
+                fill_solid(line + s0, static_cast<std::size_t>(s1 - s0), ink.color);
+                if (s0 != st1) {
+                    copy_down();
+                    st0 = s0;
+                }
+                st1 = s1;
+            } else {
+                const SpanInk ready(ink);
+                for (long long py = py0; py < py1; ++py)
+                    blend_span(line + (py - py0) * kW + s0, static_cast<int>(s1 - s0), ready);
+            }
             k = end;
         }
+        copy_down();
     }
 }
 
@@ -890,16 +971,46 @@ bool usable(const assets::FontRole& role) {
            (role.face->glyph_count == 0 || role.face->glyphs != nullptr);
 }
 
-void draw_glyph(std::uint32_t* px, const assets::Face& face, const assets::Glyph& g, long long x,
-                long long y, int scale, const Ink& ink) {
+}  // namespace
+
+// A laid-out text: where each line's pen starts for a given x, and the runs of ink of its
+// glyphs, worked out once and then laid down by every pass of a draw (shadow, rim, face).
+struct Canvas::TextLayout {
+    struct Line {
+        int width;                  // canvas units, as line_width gives it
+        std::size_t first, count;   // its runs in `runs`
+    };
+    // One row of ink across [x0, x1) and `rows` art rows down from y, in canvas units from
+    // the line's pen start and top, in the order the glyphs put them down.
+    struct Run {
+        long long x0, x1, y, rows;
+    };
+    std::vector<Line> lines;
+    std::vector<Run> runs;
+    // What it was laid out from; a face that is not one of the compiled-in ones (whose
+    // glyphs never change) is never looked up again.
+    const assets::Face* face = nullptr;
+    int scale = 0;
+    std::string text;
+};
+
+namespace {
+
+using TextLayout = Canvas::TextLayout;
+
+// A glyph's rows of ink as runs; a run that the next rows repeat (a stroke going down)
+// becomes one taller block. A glyph's cells never overlap, so the order within it is free.
+void lay_glyph(TextLayout& out, const assets::Face& face, const assets::Glyph& g, long long pen,
+               int scale) {
     if (g.width <= 0 || face.bitmap == nullptr) return;
-    if (x >= kW || y >= kH || x + static_cast<long long>(g.width) * scale <= 0 ||
-        y + static_cast<long long>(face.height) * scale <= 0)
-        return;
     const std::uint8_t* bits = face.bitmap + g.offset;
+    // The runs that reach down to the row above, left to right, and those reaching this one.
+    constexpr int kOpen = 32;
+    std::size_t open[kOpen], reach[kOpen];
+    int opened = 0;
     for (int r = 0; r < face.height; ++r) {
         const std::uint8_t* row = bits + static_cast<std::size_t>(r) * g.width;
-        const long long y0 = y + static_cast<long long>(r) * scale;
+        int reached = 0, k = 0;
         for (int c = 0; c < g.width;) {
             if (!row[c]) {
                 ++c;
@@ -907,42 +1018,76 @@ void draw_glyph(std::uint32_t* px, const assets::Face& face, const assets::Glyph
             }
             const int run = c;
             while (c < g.width && row[c]) ++c;
-            // One rectangle per run of ink keeps the clipping work per run, not per pixel.
-            fill_block(px, x + static_cast<long long>(run) * scale, y0,
-                       x + static_cast<long long>(c) * scale, y0 + scale, ink);
+            const long long x0 = pen + static_cast<long long>(run) * scale;
+            const long long x1 = pen + static_cast<long long>(c) * scale;
+            while (k < opened && out.runs[open[k]].x0 < x0) ++k;
+            std::size_t at;
+            if (k < opened && out.runs[open[k]].x0 == x0 && out.runs[open[k]].x1 == x1) {
+                at = open[k];
+                ++out.runs[at].rows;
+            } else {
+                at = out.runs.size();
+                out.runs.push_back({x0, x1, static_cast<long long>(r) * scale, 1});
+            }
+            if (reached < kOpen) reach[reached++] = at;
         }
+        std::copy(reach, reach + reached, open);
+        opened = reached;
     }
 }
 
-void draw_text_pass(std::uint32_t* px, const assets::FontRole& role, double x, long long top,
-                    std::string_view text, Align align, const Ink& ink) {
+void lay_out(TextLayout& out, const assets::FontRole& role, std::string_view text) {
+    out.lines.clear();
+    out.runs.clear();
+    const assets::Face& face = *role.face;
+    for_each_line(text, [&](std::string_view line, int) {
+        const std::size_t first = out.runs.size();
+        long long pen = 0;
+        int art = 0;
+        bool any = false;
+        std::size_t i = 0;
+        std::uint32_t cp = 0;
+        PenStep step{};
+        while (next_codepoint(line, i, cp)) {
+            if (!resolve(face, cp, step)) continue;
+            if (step.glyph) lay_glyph(out, face, *step.glyph, pen, role.scale);
+            pen += static_cast<long long>(step.advance) * role.scale;
+            art += step.advance;
+            any = true;
+        }
+        if (any) art -= face.spacing;
+        out.lines.push_back({std::max(art, 0) * role.scale, first, out.runs.size() - first});
+    });
+}
+
+void draw_text_pass(std::uint32_t* px, const assets::FontRole& role, const TextLayout& layout,
+                    double x, long long top, Align align, const Ink& ink) {
     const assets::Face& face = *role.face;
     const long long line_step = static_cast<long long>(face.line_height) * role.scale;
-    for_each_line(text, [&](std::string_view line, int index) {
-        const long long y = top + index * line_step;
-        if (y >= kH || y + static_cast<long long>(face.height) * role.scale <= 0) return;
-        const int width = line_width(role, line);
+    const long long cell = static_cast<long long>(face.height) * role.scale;
+    const SpanInk ready(ink);
+    for (std::size_t index = 0; index < layout.lines.size(); ++index) {
+        const TextLayout::Line& line = layout.lines[index];
+        const long long y = top + static_cast<long long>(index) * line_step;
+        if (y >= kH || y + cell <= 0 || line.count == 0) continue;
         long long pen = 0;
         switch (align) {
             case Align::Left:
                 pen = round_px(x);
                 break;
             case Align::Center:
-                pen = round_px(x - width * 0.5);
+                pen = round_px(x - line.width * 0.5);
                 break;
             case Align::Right:
-                pen = round_px(x) - width;
+                pen = round_px(x) - line.width;
                 break;
         }
-        std::size_t i = 0;
-        std::uint32_t cp = 0;
-        PenStep step{};
-        while (next_codepoint(line, i, cp)) {
-            if (!resolve(face, cp, step)) continue;
-            if (step.glyph) draw_glyph(px, face, *step.glyph, pen, y, role.scale, ink);
-            pen += static_cast<long long>(step.advance) * role.scale;
+        const TextLayout::Run* run = layout.runs.data() + line.first;
+        for (std::size_t k = 0; k < line.count; ++k, ++run) {
+            const long long y0 = y + run->y;
+            fill_block(px, pen + run->x0, y0, pen + run->x1, y0 + run->rows * role.scale, ready);
         }
-    });
+    }
 }
 
 }  // namespace
@@ -974,7 +1119,7 @@ void Canvas::fill_rect(float x0, float y0, float x1, float y1, Color c, float al
     const int a = mul255(c.a, alpha255(alpha));
     if (a == 0) return;
     fill_block(px_.data(), round_px(x0), round_px(y0), round_px(x1), round_px(y1),
-               Ink{pack(c.r, c.g, c.b, 255), weight_of(a)});
+               SpanInk(Ink{pack(c.r, c.g, c.b, 255), weight_of(a)}));
 }
 
 bool Canvas::prepare(const SpriteDraw& d, Prepared& out) {
@@ -1599,20 +1744,50 @@ TextSize Canvas::measure_text(std::string_view font_role, std::string_view utf8)
 
 void Canvas::draw_text(const assets::FontRole& role, float x, float y, std::string_view utf8,
                        Align align, Color color, float alpha) {
+    const TextPass pass{x, y, color, alpha};
+    draw_text(role, std::span<const TextPass>(&pass, 1), utf8, align);
+}
+
+const Canvas::TextLayout& Canvas::layout_for(const assets::FontRole& role, std::string_view utf8) {
+    bool fixed = false;
+    for (const assets::FontRole& r : assets::all_fonts()) fixed = fixed || r.face == role.face;
+    // FNV-1a over the text, the face and the scale picks the one slot the text may sit in.
+    std::uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (const char ch : utf8) mix(static_cast<unsigned char>(ch));
+    mix(reinterpret_cast<std::uintptr_t>(role.face));
+    mix(static_cast<std::uint64_t>(role.scale));
+    auto& slot = texts_[static_cast<std::size_t>(h >> 32) % texts_.size()];
+    if (!slot) slot = std::make_unique<TextLayout>();
+    TextLayout& t = *slot;
+    if (fixed && t.face == role.face && t.scale == role.scale && t.text == utf8) return t;
+    lay_out(t, role, utf8);
+    t.face = fixed ? role.face : nullptr;
+    t.scale = role.scale;
+    t.text.assign(utf8);
+    return t;
+}
+
+void Canvas::draw_text(const assets::FontRole& role, std::span<const TextPass> passes,
+                       std::string_view utf8, Align align) {
     if (!usable(role) || utf8.empty()) return;
-    if (std::isnan(x) || std::isnan(y)) return;
-    const int a = mul255(color.a, alpha255(alpha));
-    if (a == 0) return;
-    const long long top = round_px(y);
-    if (role.shadow) {
-        // One art pixel down and right.
-        const Ink shadow{pack(kShadowR, kShadowG, kShadowB, 255),
-                         weight_of(mul255(a, kShadowAlpha))};
-        draw_text_pass(px_.data(), role, static_cast<double>(x) + role.scale, top + role.scale,
-                       utf8, align, shadow);
+    const TextLayout* layout = nullptr;
+    for (const TextPass& t : passes) {
+        if (std::isnan(t.x) || std::isnan(t.y)) continue;
+        const int a = mul255(t.color.a, alpha255(t.alpha));
+        if (a == 0) continue;
+        if (!layout) layout = &layout_for(role, utf8);
+        const long long top = round_px(t.y);
+        if (role.shadow) {
+            // One art pixel down and right.
+            const Ink shadow{pack(kShadowR, kShadowG, kShadowB, 255),
+                             weight_of(mul255(a, kShadowAlpha))};
+            draw_text_pass(px_.data(), role, *layout, static_cast<double>(t.x) + role.scale,
+                           top + role.scale, align, shadow);
+        }
+        draw_text_pass(px_.data(), role, *layout, t.x, top, align,
+                       Ink{pack(t.color.r, t.color.g, t.color.b, 255), weight_of(a)});
     }
-    draw_text_pass(px_.data(), role, x, top, utf8, align,
-                   Ink{pack(color.r, color.g, color.b, 255), weight_of(a)});
 }
 
 TextSize Canvas::measure_text(const assets::FontRole& role, std::string_view utf8) {

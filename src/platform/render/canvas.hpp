@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -88,6 +89,15 @@ public:
     // a missing space still advances by half the cell height.
     void draw_text(const assets::FontRole& role, float x, float y, std::string_view utf8,
                    Align align, Color color, float alpha = 1);
+    // One text laid down several times (a rim around it, say): the same pixels as a
+    // draw_text per pass in order, with the text laid out once.
+    struct TextPass {
+        float x = 0, y = 0;
+        Color color{};
+        float alpha = 1;
+    };
+    void draw_text(const assets::FontRole& role, std::span<const TextPass> passes,
+                   std::string_view utf8, Align align);
     // Width: the widest line, without the spacing after its last glyph. Height: from the top
     // of the first line to the bottom of the last line's cell, so the gap below the last line
     // is not counted; an empty string measures 0 x 0. The shadow is not included.
@@ -109,6 +119,7 @@ public:
     struct TurnKeep;  // the turned pictures kept for reuse (canvas.cpp)
     struct ArtFrame;  // one frame of art with this draw's inks (canvas.cpp)
     struct InkHull;   // where a frame of art has ink (canvas.cpp)
+    struct TextLayout;  // a text's lines and runs of ink, laid out for drawing (canvas.cpp)
 
 private:
     struct Prepared;  // a draw checked and made ready (canvas.cpp)
@@ -142,6 +153,10 @@ private:
     std::vector<std::uint8_t> outline_art_;  // scratch of draw_outlined_axis
     std::vector<std::uint32_t> outline_grid_;  // scratch of outline_composite
     std::vector<long long> outline_runs_;
+    // Texts laid out lately in the game's own faces, looked up by face, scale and text: the
+    // same words come back frame after frame.
+    const TextLayout& layout_for(const assets::FontRole& role, std::string_view utf8);
+    std::array<std::unique_ptr<TextLayout>, 64> texts_;
 };
 
 }  // namespace orb::render

@@ -1,7 +1,5 @@
 #include "run/hud/texto.hpp"
 
-#include <utility>
-
 #include "context/ctx.hpp"
 #include "context/layers.hpp"
 #include "run/hud/hud_text.hpp"
@@ -20,13 +18,15 @@ void draw_rimmed_role(engine::Painter& p, const assets::FontRole& role, double x
                       std::string_view s) {
     const double u = role.scale;
     const auto at = [&](double px, double py, render::Color col, double alpha) {
-        p.canvas().draw_text(role, static_cast<float>(px - p.view_x()),
-                             static_cast<float>(py - p.view_y()), s, render::Align::Center, col,
-                             static_cast<float>(alpha));
+        return render::Canvas::TextPass{static_cast<float>(px - p.view_x()),
+                                        static_cast<float>(py - p.view_y()), col,
+                                        static_cast<float>(alpha)};
     };
-    for (const auto& [dx, dy] : {std::pair{-u, 0.0}, {u, 0.0}, {0.0, -u}, {0.0, u}})
-        at(x + dx, y + dy, kRim, 0.8);
-    at(x, y, kTextWhite, 1);
+    // The four rims and then the face, laid out once.
+    const render::Canvas::TextPass passes[] = {at(x - u, y, kRim, 0.8), at(x + u, y, kRim, 0.8),
+                                               at(x, y - u, kRim, 0.8), at(x, y + u, kRim, 0.8),
+                                               at(x, y, kTextWhite, 1)};
+    p.canvas().draw_text(role, passes, s, render::Align::Center);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -130,6 +131,39 @@ TEST(Canvas, FillRectBlendsOverWhatIsThere) {
     EXPECT_NEAR(got.g, 75, 2);
     EXPECT_NEAR(got.b, 30, 2);
     EXPECT_EQ(got.a, 255);
+}
+
+// Short see-through spans and long ones take different loops; every pixel must come out
+// as a one-pixel span over the same colour would leave it.
+TEST(Canvas, SeeThroughSpansBlendAlikeWhateverTheirLength) {
+    Canvas spans, pixels;
+    for (Canvas* c : {&spans, &pixels}) {
+        c->clear(kSky);
+        for (int x = 0; x < Canvas::kWidth; ++x)
+            c->fill_rect(static_cast<float>(x), 0, x + 1.0f, 60,
+                         Color{static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(255 - x),
+                               static_cast<std::uint8_t>(x * 13), 255});
+    }
+    const Color ink{240, 30, 200, 255};
+    for (const float alpha : {0.37f, 0.8f, 0.02f}) {
+        for (int w = 1; w <= 40; ++w) {
+            const int y = w % 60;
+            const float x0 = static_cast<float>(w * 3);
+            spans.fill_rect(x0, static_cast<float>(y), x0 + static_cast<float>(w), y + 1.0f, ink, alpha);
+            for (int i = 0; i < w; ++i)
+                pixels.fill_rect(x0 + static_cast<float>(i), static_cast<float>(y), x0 + i + 1.0f, y + 1.0f,
+                                 ink, alpha);
+        }
+        spans.fill_rect(0, 59, 480, 60, ink, alpha);
+        for (int i = 0; i < Canvas::kWidth; ++i)
+            pixels.fill_rect(static_cast<float>(i), 59, i + 1.0f, 60, ink, alpha);
+    }
+    int mismatches = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < Canvas::kWidth; ++x)
+            if (!(spans.at(x, y) == pixels.at(x, y)) && mismatches++ < 5)
+                ADD_FAILURE() << "at " << x << "," << y << " got " << test::describe(spans.at(x, y))
+                              << ", one pixel at a time " << test::describe(pixels.at(x, y));
 }
 
 }  // namespace

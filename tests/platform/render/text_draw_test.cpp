@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/assets/assets.hpp"
 #include "platform/render/canvas.hpp"
 #include "render_fixtures.hpp"
 
@@ -378,6 +380,85 @@ TEST(Text, BrokenFontRolesDrawNothing) {
         EXPECT_TRUE(snapshot(canvas).empty());
         EXPECT_EQ(Canvas::measure_text(*role, "AB").width, 0);
     }
+}
+
+// Several passes of one text in one call lay down exactly what one draw per pass would, in
+// the same order: see-through passes over each other do not commute, so a pass out of place
+// or skipped shows.
+struct PassesCase {
+    const char* name;
+    int scale;
+    bool shadow;
+    Align align;
+    std::vector<Canvas::TextPass> passes;
+};
+
+class TextPasses : public ::testing::TestWithParam<PassesCase> {};
+
+TEST_P(TextPasses, SameAsOneDrawPerPass) {
+    const PassesCase& k = GetParam();
+    TinyFont font(k.scale, k.shadow);
+    const std::string text = "AB#\xC3\xB1?B";
+    Canvas one_call, per_pass, stripes;
+    for (Canvas* c : {&one_call, &per_pass, &stripes}) {
+        c->clear(kSky);
+        // Stripes under the text, so each blend meets a different colour.
+        for (int x = 0; x < 80; x += 2) c->fill_rect(static_cast<float>(x), 0, x + 1.0f, 80, Color::hex(0x90C040));
+    }
+    one_call.draw_text(font.role, k.passes, text, k.align);
+    for (const Canvas::TextPass& t : k.passes)
+        per_pass.draw_text(font.role, t.x, t.y, text, k.align, t.color, t.alpha);
+    EXPECT_EQ(diff(snapshot(one_call), snapshot(per_pass)), "");
+    EXPECT_NE(diff(snapshot(per_pass), snapshot(stripes)), "");  // the text did draw
+}
+
+const Color kRimInk = Color::hex(0x10142A);
+const Color kWarm{250, 120, 30, 200};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextPasses,
+    ::testing::Values(
+        PassesCase{"rim_then_face", 2, true, Align::Center,
+                   {{38, 20, kRimInk, 0.8f}, {42, 20, kRimInk, 0.8f}, {40, 18, kRimInk, 0.8f},
+                    {40, 22, kRimInk, 0.8f}, {40, 20, kInk, 1}}},
+        PassesCase{"see_through_overlaps", 3, false, Align::Left,
+                   {{10, 10, kWarm, 0.6f}, {11.4f, 10.6f, kRimInk, 0.5f}, {13, 12, kWarm, 1}}},
+        PassesCase{"right_aligned_shadowed", 1, true, Align::Right,
+                   {{60, 30, kWarm, 1}, {61, 30, kInk, 0.3f}}},
+        PassesCase{"some_passes_off_the_face_grid", 3, true, Align::Center,
+                   {{40, 20, kRimInk, 0.8f}, {41, 20, kRimInk, 0.8f}, {43, 24, kWarm, 0.6f},
+                    {42, 21, kInk, 1}, {40, 18, kWarm, 0.5f}}},
+        PassesCase{"passes_that_draw_nothing_are_skipped", 2, true, Align::Left,
+                   {{10, 10, kWarm, 0}, {std::numeric_limits<float>::quiet_NaN(), 10, kInk, 1},
+                    {12, 11, kInk, 0.7f}, {10, 10, Color{1, 2, 3, 0}, 1}, {11, 10, kWarm, 0.5f}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The game's own faces keep a text's layout between draws; a changed text, or the same text
+// elsewhere, must still come out as a fresh canvas draws it.
+TEST(Text, GameFacesDrawEachTextAfreshWhenItChanges) {
+    const assets::FontRole* role = assets::font("fuente");
+    ASSERT_NE(role, nullptr);
+    struct Draw {
+        const char* text;
+        float x;
+        Align align;
+    };
+    const std::vector<Draw> draws = {{"12", 240, Align::Center}, {"13", 240, Align::Center},
+                                     {"12", 100, Align::Left},   {"12", 240, Align::Right},
+                                     {"1#2", 240, Align::Center}, {"13", 240, Align::Center}};
+    Canvas reused;
+    std::vector<Picture> seen;
+    for (const Draw& d : draws) {
+        reused.clear(kSky);
+        reused.draw_text(*role, d.x, 300, d.text, d.align, kInk);
+        Canvas fresh;
+        fresh.clear(kSky);
+        fresh.draw_text(*role, d.x, 300, d.text, d.align, kInk);
+        EXPECT_EQ(diff(snapshot(reused), snapshot(fresh)), "") << d.text << " at " << d.x;
+        seen.push_back(snapshot(fresh));
+    }
+    // The draws differ from one another, so a stale layout could not pass for a fresh one.
+    for (std::size_t i = 1; i < 5; ++i) EXPECT_FALSE(seen[i] == seen[i - 1]) << i;
 }
 
 }  // namespace
