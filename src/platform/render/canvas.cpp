@@ -94,8 +94,9 @@ private:
 // even where they would not vectorise a plain loop.
 void fill_solid(std::uint32_t* p, std::size_t n, std::uint32_t color) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    // A whole canvas (the clear of every frame): the string store fills large stretches
-    // much faster than any loop of vector stores, on every x86-64 since its first.
+    // A whole canvas (the clear of every frame): on processors with fast string stores
+    // (most made since 2012) the string store fills large stretches about a third faster
+    // than the loop of vector stores below, which the web build keeps.
     if (n >= 4096) {
         asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(color) : "memory");
         return;
