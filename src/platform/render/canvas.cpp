@@ -7,7 +7,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "platform/assets/misses.hpp"
@@ -662,10 +661,23 @@ inline void art_offsets(std::uint32_t* off, long long m, long long& u, long long
     v = static_cast<long long>(vv);
 }
 
+// A run of n samples from (u, v) in chunks that fit a buffer on the stack: calls
+// f(first, m, off) with the art offsets of samples [first, first + m).
+constexpr long long kChunk = 128;
+template <class F>
+void in_chunks(long long n, long long u, long long v, long long su, long long sv, std::uint32_t aw, F&& f) {
+    std::uint32_t off[kChunk];
+    for (long long first = 0; first < n; first += kChunk) {
+        const long long m = std::min(kChunk, n - first);
+        art_offsets(off, m, u, v, su, sv, aw);
+        f(first, m, off);
+    }
+}
+
 // Samples and draws in one go, clipped to the canvas, for a turn not worth keeping: the same
 // coordinates as a stamp's, so the same pixels.
 void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, long long ox,
-                     long long oy, std::optional<std::uint32_t> cleared) {
+                     long long oy) {
     const std::uint32_t* const colours = a.colours;
     const long long r0 = std::max(k.r0, -oy), r1 = std::min(k.r1, kH - oy);
     // In locals: the canvas stores could otherwise alias them and force a reload per pixel.
@@ -678,14 +690,8 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
     bool see_through = true;  // no ink replaces the canvas outright
     for (unsigned i = 0; i < a.ink_count; ++i) see_through = see_through && a.inks[i].weight < kOpaque;
     const std::uint32_t* const over_art = a.over;
-    const bool over_backdrop = table && see_through && cleared.has_value() && over_art &&
-                               a.over_backdrop == *cleared;
-    const std::uint32_t backdrop = cleared.value_or(0);
-    std::uint32_t over[256];
-    if (over_backdrop) {
-        std::fill_n(over, 256, backdrop);  // past the palette: no ink
-        for (unsigned i = 0; i < a.ink_count; ++i) table->put(over[i], i);
-    }
+    const bool over_backdrop = table && see_through && over_art != nullptr;
+    const std::uint32_t backdrop = a.over_backdrop;
     walk_turned(a, k, r0, r1,
                 [&](long long r, long long p0, long long p1, long long u, long long v,
                     long long su, long long sv) {
@@ -699,18 +705,14 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
                         // Sampled into a buffer first and then laid down, so the look-ups
                         // never wait on the canvas, and the laying down vectorises: real
                         // colours carry alpha 255, the top bit telling ink from none.
-                        constexpr long long kChunk = 128;
-                        std::uint32_t buf[kChunk];
-                        for (long long first = 0; first < n; first += kChunk) {
-                            const long long m = std::min(kChunk, n - first);
-                            art_offsets(buf, m, u, v, su, sv, aw32);
+                        in_chunks(n, u, v, su, sv, aw32, [&](long long first, long long m, std::uint32_t* buf) {
                             for (long long q = 0; q < m; ++q) buf[q] = colours[buf[q]];
                             std::uint32_t* to = line + first;
                             for (long long q = 0; q < m; ++q) {
                                 const auto ink = static_cast<std::uint32_t>(static_cast<std::int32_t>(buf[q]) >> 31);
                                 to[q] = buf[q] | (to[q] & ~ink);
                             }
-                        }
+                        });
                         return;
                     }
                     if (!see_through) {
@@ -723,13 +725,9 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
                     }
                     if (over_backdrop) {
                         // Over the colour the canvas was cleared to, which is most of what a
-                        // see-through sprite at the back covers, each index blends to one
-                        // colour worked out once per draw; elsewhere the blend as below.
-                        constexpr long long kChunk = 128;
-                        std::uint32_t at[kChunk];
-                        for (long long first = 0; first < n; first += kChunk) {
-                            const long long m = std::min(kChunk, n - first);
-                            art_offsets(at, m, u, v, su, sv, aw32);
+                        // see-through sprite at the back covers, the art's colours blended
+                        // over it are read ready-made; elsewhere the blend as below.
+                        in_chunks(n, u, v, su, sv, aw32, [&](long long first, long long m, const std::uint32_t* at) {
                             std::uint32_t* to = line + first;
                             // A stretch wholly over that colour (the usual case) needs no
                             // test per pixel: looked for first, in a loop that vectorises.
@@ -737,24 +735,22 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
                             for (long long q = 0; q < m; ++q) differs |= to[q] ^ backdrop;
                             if (differs == 0) {
                                 for (long long q = 0; q < m; ++q) to[q] = over_art[at[q]];
-                                continue;
+                                return;
                             }
                             for (long long q = 0; q < m; ++q) {
-                                const unsigned ix = pix[at[q]];
                                 if (to[q] == backdrop) {
-                                    to[q] = over[ix];
+                                    to[q] = over_art[at[q]];
                                 } else {
-                                    table->put(to[q], ix);
+                                    table->put(to[q], pix[at[q]]);
                                 }
                             }
-                        }
+                        });
                         return;
                     }
                     // See-through art (a faded sprite): the same split as above, each
                     // sample's source half and weight looked up first, then one formula for
                     // every pixel, which at weight 0 gives the canvas back bit for bit and
                     // at 256 the colour, so it needs no test.
-                    constexpr long long kChunk = 128;
                     std::uint32_t rb[kChunk], ga[kChunk], keep[kChunk];
                     for (long long first = 0; first < n; first += kChunk) {
                         const long long m = std::min(kChunk, n - first);
@@ -936,18 +932,24 @@ bool resolve(const assets::Face& face, std::uint32_t cp, PenStep& out) {
     return false;
 }
 
+// Calls f(step) for each step of the pen along one line (no break characters inside).
+template <class F>
+void for_each_step(const assets::Face& face, std::string_view line, F&& f) {
+    std::size_t i = 0;
+    std::uint32_t cp = 0;
+    PenStep step{};
+    while (next_codepoint(line, i, cp))
+        if (resolve(face, cp, step)) f(step);
+}
+
 // Width in canvas units of one line (no break characters inside).
 int line_width(const assets::FontRole& role, std::string_view line) {
     int art = 0;
     bool any = false;
-    std::size_t i = 0;
-    std::uint32_t cp = 0;
-    PenStep step{};
-    while (next_codepoint(line, i, cp)) {
-        if (!resolve(*role.face, cp, step)) continue;
+    for_each_step(*role.face, line, [&](const PenStep& step) {
         art += step.advance;
         any = true;
-    }
+    });
     if (any) art -= role.face->spacing;
     return std::max(art, 0) * role.scale;
 }
@@ -1046,16 +1048,12 @@ void lay_out(TextLayout& out, const assets::FontRole& role, std::string_view tex
         long long pen = 0;
         int art = 0;
         bool any = false;
-        std::size_t i = 0;
-        std::uint32_t cp = 0;
-        PenStep step{};
-        while (next_codepoint(line, i, cp)) {
-            if (!resolve(face, cp, step)) continue;
+        for_each_step(face, line, [&](const PenStep& step) {
             if (step.glyph) lay_glyph(out, face, *step.glyph, pen, role.scale);
             pen += static_cast<long long>(step.advance) * role.scale;
             art += step.advance;
             any = true;
-        }
+        });
         if (any) art -= face.spacing;
         out.lines.push_back({std::max(art, 0) * role.scale, first, out.runs.size() - first});
     });
@@ -1728,7 +1726,7 @@ Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, 
     }
     if (whole_only) return nullptr;
     // Drawn straight away and only noted: most turns do not come back, or not soon enough.
-    draw_turned_now(px_.data(), a, k, ox, oy, cleared_);
+    draw_turned_now(px_.data(), a, k, ox, oy);
     return nullptr;
 }
 
