@@ -349,6 +349,14 @@ void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy,
             return i.weight == 0 ? 0 : (std::uint64_t{i.weight} << 32 | i.color);
         };
         for (int k = k0; k <= k1;) {
+            // Eight columns of index 0 at a time: light and shade overlays are mostly blank.
+            while (k + 8 <= k1 + 1) {
+                std::uint64_t eight;
+                std::memcpy(&eight, mirror_x ? at - (k + 7) : at + k, sizeof eight);
+                if (eight != 0) break;
+                k += 8;
+            }
+            if (k > k1) break;
             const std::uint64_t v = key(k);
             if (v == 0) {
                 ++k;
