@@ -31,7 +31,7 @@ void BM_RunSceneFrame(benchmark::State& state) {
         game.state().poder = 1;
         game.frame({}, canvas);
         ended = ended || !eng.exists("personaje");
-        benchmark::DoNotOptimize(canvas.pixels());
+        benchmark::DoNotOptimize(canvas.rgba());
     }
     if (ended) state.SkipWithError("the run ended: this timed another screen");
 }

@@ -66,7 +66,7 @@ void BM_LanServerFrame100Clients(benchmark::State& state) {
         const double s = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(s);
         frame_us.push_back(s * 1e6);
-        benchmark::DoNotOptimize(canvas.pixels());
+        benchmark::DoNotOptimize(canvas.rgba());
     }
     if (frame_us.empty()) return;
     std::sort(frame_us.begin(), frame_us.end());

@@ -40,7 +40,7 @@ void BM_ReferenceSceneOurs(benchmark::State& state) {
     int tick = 0;
     for (auto _ : state) {
         orb::bench::draw_ours(c, tick++);
-        benchmark::DoNotOptimize(c.pixels());
+        benchmark::DoNotOptimize(c.rgba());
         benchmark::ClobberMemory();
     }
 }

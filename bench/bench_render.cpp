@@ -163,11 +163,15 @@ void draw_texts(Canvas& c) {
                 Color::hex(0xFFFFC0));
 }
 
+// A full clear: the colour alternates, as a clear in the last colour refills only what was
+// drawn since, which on an untouched canvas is nothing.
 void BM_Clear(benchmark::State& state) {
     Canvas c;
+    bool dark = false;
     for (auto _ : state) {
-        c.clear(kSky);
-        benchmark::DoNotOptimize(c.pixels());
+        c.clear(dark ? Color::hex(0x000000) : kSky);
+        dark = !dark;
+        benchmark::DoNotOptimize(c.rgba());
         benchmark::ClobberMemory();
     }
 }
@@ -178,7 +182,7 @@ void BM_Stars40(benchmark::State& state) {
     int tick = 0;
     for (auto _ : state) {
         draw_stars(c, tick++);
-        benchmark::DoNotOptimize(c.pixels());
+        benchmark::DoNotOptimize(c.rgba());
         benchmark::ClobberMemory();
     }
 }
@@ -189,7 +193,7 @@ void BM_PlanetTurnedScale3(benchmark::State& state) {
     int tick = 0;
     for (auto _ : state) {
         draw_planet(c, tick++);
-        benchmark::DoNotOptimize(c.pixels());
+        benchmark::DoNotOptimize(c.rgba());
         benchmark::ClobberMemory();
     }
 }
@@ -199,7 +203,7 @@ void BM_Bar300x24(benchmark::State& state) {
     c.clear(kSky);
     for (auto _ : state) {
         draw_bar(c);
-        benchmark::DoNotOptimize(c.pixels());
+        benchmark::DoNotOptimize(c.rgba());
         benchmark::ClobberMemory();
     }
 }
@@ -209,7 +213,7 @@ void BM_Text(benchmark::State& state) {
     c.clear(kSky);
     for (auto _ : state) {
         draw_texts(c);
-        benchmark::DoNotOptimize(c.pixels());
+        benchmark::DoNotOptimize(c.rgba());
         benchmark::ClobberMemory();
     }
 }
@@ -224,7 +228,7 @@ void BM_WholeFrame(benchmark::State& state) {
         draw_bar(c);
         draw_texts(c);
         ++tick;
-        benchmark::DoNotOptimize(c.pixels());
+        benchmark::DoNotOptimize(c.rgba());
         benchmark::ClobberMemory();
     }
 }

@@ -36,7 +36,7 @@ void busy_run(benchmark::State& state, double power) {
         refill();
         state.ResumeTiming();
         game.frame({}, canvas);
-        benchmark::DoNotOptimize(canvas.pixels());
+        benchmark::DoNotOptimize(canvas.rgba());
     }
     state.counters["entities"] = static_cast<double>(game.engine().everything().size());
     state.counters["in_flight"] = orb::app::CrowdedRun::in_flight(game.engine());

@@ -60,7 +60,7 @@ void crowd(benchmark::State& state, bool come_back) {
             c.draw_sprite(d);
         }
         ++tick;
-        benchmark::DoNotOptimize(c.pixels());
+        benchmark::DoNotOptimize(c.rgba());
         benchmark::ClobberMemory();
     }
     const Canvas::TurnKeepStats after = c.turn_keep_stats();

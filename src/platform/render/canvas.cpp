@@ -11,6 +11,11 @@
 
 #include "platform/assets/misses.hpp"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ORB_CANVAS_AVX2 1
+#endif
+
 namespace orb::render {
 namespace {
 
@@ -173,6 +178,19 @@ void copy_px(std::uint32_t* to, const std::uint32_t* from, std::size_t n) {
     if (n & 1) to[i] = from[i];
 }
 
+// A box in canvas pixels, [x0, x1) x [y0, y1), that may reach off the canvas; empty when
+// x0 >= x1 or y0 >= y1.
+struct Rect {
+    long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+Rect joined(const Rect& a, const Rect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return Rect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
 // Fills [x0, x1) x [y0, y1) clipped to the canvas.
 void fill_block(std::uint32_t* px, long long x0, long long y0, long long x1, long long y1,
                 const SpanInk& ink) {
@@ -302,8 +320,9 @@ bool same_art(const ArtFrame& a, const std::vector<std::uint8_t>& art,
 }
 
 // Unrotated draw at whole-pixel block sizes: every art pixel is a bw x bh block, so the
-// work per canvas row is one palette lookup per art pixel and a span fill.
-void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy, int bw, int bh,
+// work per canvas row is one palette lookup per art pixel and a span fill. Gives the art's
+// box on the canvas, which nothing drawn leaves.
+Rect draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy, int bw, int bh,
                bool mirror_x, bool mirror_y) {
     // Mirroring reflects about the origin: the block of art column i lands where column
     // (width - 1 - i) would, measured from the other side of the origin.
@@ -315,7 +334,8 @@ void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy,
     const long long bottom = top + static_cast<long long>(a.height) * bh;
     const long long cx0 = std::max<long long>(left, 0), cx1 = std::min<long long>(right, kW);
     const long long cy0 = std::max<long long>(top, 0), cy1 = std::min<long long>(bottom, kH);
-    if (cx0 >= cx1 || cy0 >= cy1) return;
+    const Rect box{left, top, right, bottom};
+    if (cx0 >= cx1 || cy0 >= cy1) return box;
 
     const int k0 = static_cast<int>((cx0 - left) / bw);
     const int k1 = static_cast<int>((cx1 - 1 - left) / bw);
@@ -386,6 +406,7 @@ void draw_axis(std::uint32_t* px, const ArtFrame& a, long long ox, long long oy,
         }
         copy_down();
     }
+    return box;
 }
 
 // Any scale and angle: each canvas pixel of the turned box maps back to the art through the
@@ -435,6 +456,9 @@ struct Canvas::Stamp {
     std::vector<std::uint8_t> art;
     std::vector<std::uint8_t> alpha;
     std::size_t bytes = 0;  // what the keep counts for it
+    // The box of the stretches with ink, relative to the origin: all a draw of it can change
+    // (a turned box's corners are mostly blank).
+    long long ink_q0 = 0, ink_r0 = 0, ink_q1 = 0, ink_r1 = 0;
 };
 
 namespace {
@@ -651,6 +675,18 @@ void build_stamp(Canvas::Stamp& st, const ArtFrame& a, const TurnKey& k) {
                 });
     for (; last <= k.r1; ++last)
         st.ink_at[static_cast<std::size_t>(last - k.r0)] = static_cast<std::uint32_t>(st.ink.size());
+    st.ink_q0 = st.ink_r0 = std::numeric_limits<long long>::max();
+    st.ink_q1 = st.ink_r1 = std::numeric_limits<long long>::min();
+    for (long long r = k.r0; r < k.r1; ++r) {
+        const auto row = static_cast<std::size_t>(r - k.r0);
+        const std::uint32_t i0 = st.ink_at[row], i1 = st.ink_at[row + 1];
+        if (i0 == i1) continue;
+        st.ink_q0 = std::min<long long>(st.ink_q0, st.ink[i0]);  // stretches run left to right
+        st.ink_q1 = std::max<long long>(st.ink_q1, st.ink[i1 - 1]);
+        st.ink_r0 = std::min(st.ink_r0, r);
+        st.ink_r1 = r + 1;
+    }
+    if (st.ink_r0 >= st.ink_r1) st.ink_q0 = st.ink_r0 = st.ink_q1 = st.ink_r1 = 0;  // no ink
 }
 
 // The art offsets (v >> 32) * stride + (u >> 32) of m samples from (u, v): both halves are
@@ -683,8 +719,8 @@ void in_chunks(long long n, long long u, long long v, long long su, long long sv
 }
 
 // Samples and draws in one go, clipped to the canvas, for a turn not worth keeping: the same
-// coordinates as a stamp's, so the same pixels.
-void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, long long ox,
+// coordinates as a stamp's, so the same pixels. Gives the box of the runs it sampled.
+Rect draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, long long ox,
                      long long oy) {
     const std::uint32_t* const colours = a.colours;
     const long long r0 = std::max(k.r0, -oy), r1 = std::min(k.r1, kH - oy);
@@ -700,11 +736,19 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
     const std::uint32_t* const over_art = a.over;
     const bool over_backdrop = table && see_through && over_art != nullptr;
     const std::uint32_t backdrop = a.over_backdrop;
+    // The runs' box about the origin; rows come in order.
+    long long q_lo = std::numeric_limits<long long>::max(), q_hi = std::numeric_limits<long long>::min();
+    long long r_first = 0, r_last = 0;
+    bool any = false;
     walk_turned(a, k, r0, r1,
                 [&](long long r, long long p0, long long p1, long long u, long long v,
                     long long su, long long sv) {
                     const long long c0 = std::max(p0, -ox), c1 = std::min(p1, kW - ox);
                     if (c0 >= c1) return;
+                    q_lo = std::min(q_lo, c0);
+                    q_hi = std::max(q_hi, c1);
+                    if (!any) r_first = r, any = true;
+                    r_last = r;
                     u += (c0 - p0) * su;
                     v += (c0 - p0) * sv;
                     std::uint32_t* line = px + (oy + r) * kW + (ox + c0);
@@ -777,6 +821,8 @@ void draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
                         }
                     }
                 });
+    if (!any) return Rect{};
+    return Rect{ox + q_lo, oy + r_first, ox + q_hi, oy + r_last + 1};
 }
 
 // Lays the stamp down with its origin at (ox, oy), clipped to the canvas.
@@ -990,6 +1036,7 @@ struct Canvas::TextLayout {
     struct Line {
         int width;                  // canvas units, as line_width gives it
         std::size_t first, count;   // its runs in `runs`
+        long long ink_x0, ink_x1;   // what its runs span across, from the pen start
     };
     // One row of ink across [x0, x1) and `rows` art rows down from y, in canvas units from
     // the line's pen start and top, in the order the glyphs put them down.
@@ -998,6 +1045,7 @@ struct Canvas::TextLayout {
     };
     std::vector<Line> lines;
     std::vector<Run> runs;
+    long long ink_y0 = 0, ink_y1 = 0;  // what every line's runs span down, from its top
     // What it was laid out from; a face that is not one of the compiled-in ones (whose
     // glyphs never change) is never looked up again.
     const assets::Face* face = nullptr;
@@ -1050,6 +1098,8 @@ void lay_glyph(TextLayout& out, const assets::Face& face, const assets::Glyph& g
 void lay_out(TextLayout& out, const assets::FontRole& role, std::string_view text) {
     out.lines.clear();
     out.runs.clear();
+    out.ink_y0 = std::numeric_limits<long long>::max();
+    out.ink_y1 = std::numeric_limits<long long>::min();
     const assets::Face& face = *role.face;
     for_each_line(text, [&](std::string_view line, int) {
         const std::size_t first = out.runs.size();
@@ -1063,16 +1113,28 @@ void lay_out(TextLayout& out, const assets::FontRole& role, std::string_view tex
             any = true;
         });
         if (any) art -= face.spacing;
-        out.lines.push_back({std::max(art, 0) * role.scale, first, out.runs.size() - first});
+        // The ink's own extent: a face with negative spacing may reach past the width.
+        long long ink_x0 = std::numeric_limits<long long>::max();
+        long long ink_x1 = std::numeric_limits<long long>::min();
+        for (std::size_t i = first; i < out.runs.size(); ++i) {
+            const TextLayout::Run& run = out.runs[i];
+            ink_x0 = std::min(ink_x0, run.x0);
+            ink_x1 = std::max(ink_x1, run.x1);
+            out.ink_y0 = std::min(out.ink_y0, run.y);
+            out.ink_y1 = std::max(out.ink_y1, run.y + run.rows * role.scale);
+        }
+        out.lines.push_back({std::max(art, 0) * role.scale, first, out.runs.size() - first, ink_x0, ink_x1});
     });
 }
 
-void draw_text_pass(std::uint32_t* px, const assets::FontRole& role, const TextLayout& layout,
+// Gives the box of the layout's ink where it was laid down.
+Rect draw_text_pass(std::uint32_t* px, const assets::FontRole& role, const TextLayout& layout,
                     double x, long long top, Align align, const Ink& ink) {
     const assets::Face& face = *role.face;
     const long long line_step = static_cast<long long>(face.line_height) * role.scale;
     const long long cell = static_cast<long long>(face.height) * role.scale;
     const SpanInk ready(ink);
+    Rect box;
     for (std::size_t index = 0; index < layout.lines.size(); ++index) {
         const TextLayout::Line& line = layout.lines[index];
         const long long y = top + static_cast<long long>(index) * line_step;
@@ -1089,12 +1151,14 @@ void draw_text_pass(std::uint32_t* px, const assets::FontRole& role, const TextL
                 pen = round_px(x) - line.width;
                 break;
         }
+        box = joined(box, Rect{pen + line.ink_x0, y + layout.ink_y0, pen + line.ink_x1, y + layout.ink_y1});
         const TextLayout::Run* run = layout.runs.data() + line.first;
         for (std::size_t k = 0; k < line.count; ++k, ++run) {
             const long long y0 = y + run->y;
             fill_block(px, pen + run->x0, y0, pen + run->x1, y0 + run->rows * role.scale, ready);
         }
     }
+    return box;
 }
 
 }  // namespace
@@ -1106,7 +1170,92 @@ Canvas& Canvas::operator=(Canvas&&) noexcept = default;
 Canvas::Canvas(const Canvas& o) : px_(o.px_) {}
 Canvas& Canvas::operator=(const Canvas& o) {
     px_ = o.px_;
+    drawn_.forget();  // what was drawn here says nothing of the pixels taken over
     return *this;
+}
+
+namespace {
+
+// Refills [x0, x1) x [y0, y1), inside the canvas, in one colour, for a clear that refills only
+// what was drawn over. A box's rows are too short for the string store, and fill_solid's
+// 16-byte stores take about a third longer a pixel than the whole-canvas fill, which would
+// leave little of the gain; 32-byte stores, where the processor has them, match its speed.
+#ifdef ORB_CANVAS_AVX2
+__attribute__((target("avx2"))) void refill_avx2(std::uint32_t* px, int x0, int y0, int x1, int y1,
+                                                 std::uint32_t color) {
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(color));
+    const auto n = static_cast<std::size_t>(x1 - x0);
+    for (int y = y0; y < y1; ++y) {
+        std::uint32_t* p = px + static_cast<std::size_t>(y) * kW + x0;
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), v);
+        for (; i < n; ++i) p[i] = color;
+    }
+}
+
+bool has_avx2() {
+    static const bool yes = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return yes;
+}
+#endif
+
+void refill(std::uint32_t* px, int x0, int y0, int x1, int y1, std::uint32_t color) {
+#ifdef ORB_CANVAS_AVX2
+    if (has_avx2()) return refill_avx2(px, x0, y0, x1, y1, color);
+#endif
+    const auto n = static_cast<std::size_t>(x1 - x0);
+    for (int y = y0; y < y1; ++y) fill_solid(px + static_cast<std::size_t>(y) * kW + x0, n, color);
+}
+
+// Past this much to refill (overlaps counted twice), one fill of the whole canvas is as quick.
+constexpr long long kMostRefill = static_cast<long long>(kW) * kH * 3 / 5;
+
+}  // namespace
+
+void Canvas::Drawn::restart() {
+    s_.valid = true;
+    s_.count.fill(0);
+    s_.area = 0;
+    s_.last = -1;
+}
+
+void Canvas::Drawn::add(long long x0, long long y0, long long x1, long long y1) {
+    if (!s_.valid) return;
+    const auto at = [](long long v, int hi) { return static_cast<int>(std::clamp<long long>(v, 0, hi)); };
+    const Box b{at(x0, kW), at(y0, kH), at(x1, kW), at(y1, kH)};
+    if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    // A draw over the last one (a text's passes, an outline's sprite) needs no box of its own.
+    if (s_.last >= 0) {
+        const Box& o = s_.boxes[static_cast<std::size_t>(s_.last)];
+        if (o.x0 <= b.x0 && o.y0 <= b.y0 && b.x1 <= o.x1 && b.y1 <= o.y1) return;
+    }
+    const auto area = [](const Box& o) { return static_cast<long long>(o.x1 - o.x0) * (o.y1 - o.y0); };
+    const int band = (b.y0 + b.y1) / 2 * kBands / kH;
+    Box* const in = s_.boxes.data() + band * kPerBand;
+    std::uint8_t& count = s_.count[static_cast<std::size_t>(band)];
+    long long growth = area(b);
+    if (count < kPerBand) {
+        in[count] = b;
+        s_.last = band * kPerBand + count++;
+    } else {
+        // The band is full: the box goes into the one it grows least (not at all if one holds it).
+        int best = 0;
+        growth = std::numeric_limits<long long>::max();
+        for (int i = 0; i < kPerBand && growth > 0; ++i) {
+            const Box& o = in[i];
+            const Box u{std::min(o.x0, b.x0), std::min(o.y0, b.y0), std::max(o.x1, b.x1),
+                        std::max(o.y1, b.y1)};
+            if (const long long g = area(u) - area(o); g < growth) growth = g, best = i;
+        }
+        Box& o = in[best];
+        o = Box{std::min(o.x0, b.x0), std::min(o.y0, b.y0), std::max(o.x1, b.x1), std::max(o.y1, b.y1)};
+        s_.last = band * kPerBand + best;
+    }
+    s_.area += growth;
+    if (s_.area > kMostRefill) forget();
 }
 
 Color Canvas::at(int x, int y) const {
@@ -1117,15 +1266,27 @@ Color Canvas::at(int x, int y) const {
 }
 
 void Canvas::clear(Color c) {
-    cleared_ = pack(c.r, c.g, c.b, 255);
-    fill_solid(px_.data(), px_.size(), *cleared_);
+    const std::uint32_t colour = pack(c.r, c.g, c.b, 255);
+    // Most of a frame is the clear colour: refilled in the same colour, only what was drawn
+    // since has to be (a canvas moved from has no pixels to refill).
+    if (drawn_.valid() && cleared_ == colour && px_.size() == static_cast<std::size_t>(kW) * kH) {
+        for (int band = 0; band < Drawn::kBands; ++band)
+            for (const Drawn::Box& b : drawn_.band(band)) refill(px_.data(), b.x0, b.y0, b.x1, b.y1, colour);
+        drawn_.restart();
+        return;
+    }
+    cleared_ = colour;
+    fill_solid(px_.data(), px_.size(), colour);
+    drawn_.restart();
 }
 
 void Canvas::fill_rect(float x0, float y0, float x1, float y1, Color c, float alpha) {
     if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1)) return;
     const int a = mul255(c.a, alpha255(alpha));
     if (a == 0) return;
-    fill_block(px_.data(), round_px(x0), round_px(y0), round_px(x1), round_px(y1),
+    const Rect box{round_px(x0), round_px(y0), round_px(x1), round_px(y1)};
+    drawn_.add(box.x0, box.y0, box.x1, box.y1);
+    fill_block(px_.data(), box.x0, box.y0, box.x1, box.y1,
                SpanInk(Ink{pack(c.r, c.g, c.b, 255), weight_of(a)}));
 }
 
@@ -1263,13 +1424,16 @@ void Canvas::draw_sprite(const SpriteDraw& d) {
     Prepared p;
     if (!prepare(d, p)) return;
     if (p.axis) {
-        draw_axis(px_.data(), p.art, p.ox, p.oy, static_cast<int>(std::fabs(p.sx)),
-                  static_cast<int>(std::fabs(p.sy)), p.sx < 0, p.sy < 0);
+        const Rect box = draw_axis(px_.data(), p.art, p.ox, p.oy, static_cast<int>(std::fabs(p.sx)),
+                                   static_cast<int>(std::fabs(p.sy)), p.sx < 0, p.sy < 0);
+        drawn_.add(box.x0, box.y0, box.x1, box.y1);
         return;
     }
     // A silhouette is kept at once: an outline's other silhouettes and its sprite follow.
-    if (Stamp* st = stamp_for(p.art, p.ox, p.oy, p.sx, p.sy, p.c, p.s, d.silhouette))
+    if (Stamp* st = stamp_for(p.art, p.ox, p.oy, p.sx, p.sy, p.c, p.s, d.silhouette)) {
+        drawn_.add(p.ox + st->ink_q0, p.oy + st->ink_r0, p.ox + st->ink_q1, p.oy + st->ink_r1);
         draw_stamp(px_.data(), *st, p.art, p.ox, p.oy);
+    }
 }
 
 void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const SpriteDraw& sprite) {
@@ -1313,8 +1477,14 @@ void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const S
     const TurnKey& k = st->key;
     const auto cols = static_cast<std::size_t>(k.q1 - k.q0);
 
-    long long dy0 = 0, dy1 = 0;
-    for (std::size_t i = 0; i < 4; ++i) dy0 = std::min(dy0, dy[i]), dy1 = std::max(dy1, dy[i]);
+    long long dx0 = 0, dx1 = 0, dy0 = 0, dy1 = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        dx0 = std::min(dx0, dx[i]), dx1 = std::max(dx1, dx[i]);
+        dy0 = std::min(dy0, dy[i]), dy1 = std::max(dy1, dy[i]);
+    }
+    // The sprite's ink and the four shifted copies of it.
+    drawn_.add(p.ox + st->ink_q0 + dx0, p.oy + st->ink_r0 + dy0, p.ox + st->ink_q1 + dx1,
+               p.oy + st->ink_r1 + dy1);
     const long long r_lo = std::max(k.r0 + dy0, -p.oy), r_hi = std::min(k.r1 + dy1, kH - p.oy);
     const long long c_lo = -p.ox, c_hi = kW - p.ox;  // the canvas, about the origin
     std::uint32_t* const px = px_.data();
@@ -1414,12 +1584,18 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
     const std::uint8_t* const pix = a.sample;
     const std::uint32_t* const colours = a.colours;
     const std::size_t aw = a.stride;
+    // The box of the runs, about the origin; rows come in order.
+    long long q_lo = k.q1, q_hi = k.q0, r_first = k.r1, r_last = k.r0;
     walk_turned(a, k, k.r0, k.r1,
                 [&](long long r, long long p0, long long p1, long long u, long long v,
                     long long su, long long sv) {
                     const long long y = r - k.r0 + pad;
                     outline_runs_[2 * y] = pad + p0 - k.q0;
                     outline_runs_[2 * y + 1] = pad + p1 - k.q0;
+                    q_lo = std::min(q_lo, p0);
+                    q_hi = std::max(q_hi, p1);
+                    r_first = std::min(r_first, r);
+                    r_last = r;
                     std::uint32_t* to = grid + y * gw + pad + (p0 - k.q0);
                     if (colours) {
                         for (long long q = 0; q < p1 - p0; ++q, u += su, v += sv)
@@ -1436,6 +1612,15 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
     const long long x0 = std::max<long long>(0, -gx), x1 = std::min<long long>(gw, kW - gx);
     const long long y0 = std::max<long long>(0, -gy), y1 = std::min<long long>(gh, kH - gy);
     if (x0 >= x1 || y0 >= y1) return true;  // none of it on the canvas
+    // What can change: the runs, and the four shifted copies of them.
+    if (q_lo < q_hi) {
+        long long sx0 = 0, sx1 = 0, sy0 = 0, sy1 = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            sx0 = std::min(sx0, dx[i]), sx1 = std::max(sx1, dx[i]);
+            sy0 = std::min(sy0, dy[i]), sy1 = std::max(sy1, dy[i]);
+        }
+        drawn_.add(ox + q_lo + sx0, oy + r_first + sy0, ox + q_hi + sx1, oy + r_last + 1 + sy1);
+    }
     const long long* const run = outline_runs_.data();
     // Each silhouette's colour lands at a fixed distance along the grid's memory.
     const long long shift[4] = {dy[0] * gw + dx[0], dy[1] * gw + dx[1], dy[2] * gw + dx[2],
@@ -1514,7 +1699,8 @@ bool Canvas::draw_outlined_axis(const Prepared& p, const long long (&dx)[4], con
     art.origin_y = (my ? a.height - a.origin_y : a.origin_y) + 1;
     art.inks = inks;
     art.ink_count = a.ink_count + 1;
-    draw_axis(px_.data(), art, p.ox, p.oy, bw, bh, false, false);
+    const Rect box = draw_axis(px_.data(), art, p.ox, p.oy, bw, bh, false, false);
+    drawn_.add(box.x0, box.y0, box.x1, box.y1);
     return true;
 }
 
@@ -1734,7 +1920,8 @@ Canvas::Stamp* Canvas::stamp_for(const ArtFrame& a, long long ox, long long oy, 
     }
     if (whole_only) return nullptr;
     // Drawn straight away and only noted: most turns do not come back, or not soon enough.
-    draw_turned_now(px_.data(), a, k, ox, oy);
+    const Rect drew = draw_turned_now(px_.data(), a, k, ox, oy);
+    drawn_.add(drew.x0, drew.y0, drew.x1, drew.y1);
     return nullptr;
 }
 
@@ -1779,6 +1966,7 @@ void Canvas::draw_text(const assets::FontRole& role, std::span<const TextPass> p
                        std::string_view utf8, Align align) {
     if (!usable(role) || utf8.empty()) return;
     const TextLayout* layout = nullptr;
+    Rect box;  // of every pass, noted once
     for (const TextPass& t : passes) {
         if (std::isnan(t.x) || std::isnan(t.y)) continue;
         const int a = mul255(t.color.a, alpha255(t.alpha));
@@ -1789,12 +1977,13 @@ void Canvas::draw_text(const assets::FontRole& role, std::span<const TextPass> p
             // One art pixel down and right.
             const Ink shadow{pack(kShadowR, kShadowG, kShadowB, 255),
                              weight_of(mul255(a, kShadowAlpha))};
-            draw_text_pass(px_.data(), role, *layout, static_cast<double>(t.x) + role.scale,
-                           top + role.scale, align, shadow);
+            box = joined(box, draw_text_pass(px_.data(), role, *layout, static_cast<double>(t.x) + role.scale,
+                                             top + role.scale, align, shadow));
         }
-        draw_text_pass(px_.data(), role, *layout, t.x, top, align,
-                       Ink{pack(t.color.r, t.color.g, t.color.b, 255), weight_of(a)});
+        box = joined(box, draw_text_pass(px_.data(), role, *layout, t.x, top, align,
+                                         Ink{pack(t.color.r, t.color.g, t.color.b, 255), weight_of(a)}));
     }
+    drawn_.add(box.x0, box.y0, box.x1, box.y1);
 }
 
 TextSize Canvas::measure_text(const assets::FontRole& role, std::string_view utf8) {

@@ -63,11 +63,18 @@ public:
 
     // Pixels in memory order R, G, B, A; kWidth * kHeight of them, row-major, top row first.
     const std::uint8_t* rgba() const { return reinterpret_cast<const std::uint8_t*>(px_.data()); }
-    std::uint32_t* pixels() { return px_.data(); }
+    // Writable pixels: the canvas cannot tell what is written through them, so the next
+    // clear fills the whole canvas. Readers should take the const overload (or rgba()).
+    std::uint32_t* pixels() {
+        drawn_.forget();
+        return px_.data();
+    }
     const std::uint32_t* pixels() const { return px_.data(); }
     Color at(int x, int y) const;  // transparent black outside the canvas
 
-    void clear(Color c);  // always leaves the canvas opaque, whatever c.a says
+    // Always leaves the canvas opaque, whatever c.a says. The same colour as the last clear
+    // refills only what was drawn since; the picture is the same as a full fill.
+    void clear(Color c);
     // Positions round to whole pixels (floor of x + 0.5) before anything else, so a sprite
     // never shimmers between two renderings of the same art.
     void draw_sprite(const SpriteDraw& d);
@@ -137,9 +144,57 @@ private:
     Stamp* stamp_for(const ArtFrame& a, long long ox, long long oy, double sx, double sy, double c,
                      double s, bool sample_now, bool whole_only = false);
 
+    // Where the canvas was written since the last clear, as a few boxes that may overlap:
+    // most of a frame is the clear colour, and refilling only what was drawn over saves much
+    // of the clear. Not valid (the next clear fills everything) before the first clear, after
+    // writable pixels() were handed out, in a copy, in what a move left behind, and once the
+    // boxes add up to more than is worth refilling.
+    class Drawn {
+    public:
+        struct Box {
+            int x0, y0, x1, y1;  // [x0, x1) x [y0, y1), inside the canvas, not empty
+        };
+        // The boxes sit in bands down the canvas by their middle row, a few to a band: a full
+        // band takes a new box into the one of its boxes that grows least, so what is merged
+        // lies close together and the search stays short.
+        static constexpr int kBands = 16, kPerBand = 4;
+
+        Drawn() = default;
+        Drawn(const Drawn&) {}  // the copy's pixels were not drawn here
+        Drawn& operator=(const Drawn&) {
+            forget();
+            return *this;
+        }
+        Drawn(Drawn&& o) noexcept : s_(o.s_) { o.forget(); }
+        Drawn& operator=(Drawn&& o) noexcept {
+            s_ = o.s_;
+            o.forget();
+            return *this;
+        }
+
+        void forget() { s_.valid = false; }
+        bool valid() const { return s_.valid; }
+        void restart();  // valid, with nothing drawn
+        // Notes [x0, x1) x [y0, y1), clipped to the canvas.
+        void add(long long x0, long long y0, long long x1, long long y1);
+        std::span<const Box> band(int i) const {
+            return {s_.boxes.data() + i * kPerBand, s_.count[static_cast<std::size_t>(i)]};
+        }
+
+    private:
+        struct State {
+            bool valid = false;
+            std::array<std::uint8_t, kBands> count{};
+            long long area = 0;  // of the boxes, overlaps counted twice: what refilling costs
+            int last = -1;       // the box the last draw went into
+            std::array<Box, kBands * kPerBand> boxes{};
+        } s_;
+    };
+
     std::vector<std::uint32_t> px_;
     // The colour of the last clear, if any: most of what sprites at the back are drawn over.
     std::optional<std::uint32_t> cleared_;
+    Drawn drawn_;
     // Turned pictures that come back: an outline's silhouettes and its sprite share one, and
     // a sprite that turns back to an angle it had (or the next block of the same age) is not
     // sampled again. Made on the first turned draw.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/render/canvas.hpp"
 #include "render_fixtures.hpp"
@@ -42,7 +43,8 @@ TEST(Canvas, BytesAreRgbaInMemoryOrderRowMajor) {
     EXPECT_EQ(p[1], 22);
     EXPECT_EQ(p[2], 33);
     EXPECT_EQ(p[3], 255);
-    EXPECT_EQ(canvas.pixels()[3 * Canvas::kWidth + 7], 11u | 22u << 8 | 33u << 16 | 255u << 24);
+    EXPECT_EQ(std::as_const(canvas).pixels()[3 * Canvas::kWidth + 7],
+              11u | 22u << 8 | 33u << 16 | 255u << 24);
     EXPECT_EQ(canvas.at(7, 3), (Color{11, 22, 33, 255}));
     EXPECT_EQ(canvas.at(8, 3), kSky);
 }
