@@ -720,6 +720,13 @@ void in_chunks(long long n, long long u, long long v, long long su, long long sv
 
 // Samples and draws in one go, clipped to the canvas, for a turn not worth keeping: the same
 // coordinates as a stamp's, so the same pixels. Gives the box of the runs it sampled.
+//
+// Half of a run frame goes here, and its loops' speed moves by some 10 % with where the code
+// happens to land; started on a cache line, the loops keep their place whatever is edited
+// elsewhere in the file.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((aligned(64)))
+#endif
 Rect draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, long long ox,
                      long long oy) {
     const std::uint32_t* const colours = a.colours;
