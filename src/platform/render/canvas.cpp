@@ -127,32 +127,46 @@ struct SpanInk {
     }
 };
 
-// Each channel becomes (d * inv + s * w + 128) >> 8. Short spans (a glyph's cell, an art
-// pixel's block) take it two channels per multiply; longer ones one byte at a time, which
-// the sum never passing 255 * 256 + 128 keeps within 16 bits, so the loop vectorises into
-// 16-bit multiplies, twice the pixels per step of 32-bit ones.
+// Each channel becomes (d * inv + s * w + 128) >> 8, which never passes 255 * 256 + 128 and
+// so fits 16 bits: four pixels at a time as sixteen 16-bit lanes (vector types the compiler
+// maps onto SSE2 here and WebAssembly SIMD in the browser, and onto plain code elsewhere),
+// the odd pixel or two after them two channels per multiply. Text and art blend mostly in
+// spans a few pixels wide, so the short ones matter as much as the long.
+using U8x8 = std::uint8_t __attribute__((vector_size(8)));
+using U8x16 = std::uint8_t __attribute__((vector_size(16)));
+using U16x8 = std::uint16_t __attribute__((vector_size(16)));
+using U16x16 = std::uint16_t __attribute__((vector_size(32)));
 inline void blend_span(std::uint32_t* p, int n, const SpanInk& k) {
     if (k.weight >= kOpaque) {
         fill_solid(p, static_cast<std::size_t>(std::max(n, 0)), k.color);
         return;
     }
-    if (n < 8) {
-        for (int i = 0; i < n; ++i) {
-            const std::uint32_t d = p[i];
-            p[i] = (((d & kLaneMask) * k.inv + k.src_rb) >> 8 & kLaneMask) |
-                   ((((d >> 8) & kLaneMask) * k.inv + k.src_ga) & ~kLaneMask);
-        }
-        return;
-    }
     const auto inv = static_cast<std::uint16_t>(k.inv);
     const std::uint16_t s0 = k.src[0], s1 = k.src[1], s2 = k.src[2], s3 = k.src[3];
-    auto* const b = reinterpret_cast<std::uint8_t*>(p);
-    const std::size_t m = static_cast<std::size_t>(n) * 4;
-    for (std::size_t i = 0; i < m; i += 4) {
-        b[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(b[i] * inv + s0) >> 8);
-        b[i + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(b[i + 1] * inv + s1) >> 8);
-        b[i + 2] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(b[i + 2] * inv + s2) >> 8);
-        b[i + 3] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(b[i + 3] * inv + s3) >> 8);
+    int i = 0;
+    if (n >= 4) {
+        const U16x16 src = {s0, s1, s2, s3, s0, s1, s2, s3, s0, s1, s2, s3, s0, s1, s2, s3};
+        for (; i + 4 <= n; i += 4) {
+            U8x16 b;
+            std::memcpy(&b, p + i, sizeof b);
+            const U16x16 w = (__builtin_convertvector(b, U16x16) * inv + src) >> 8;
+            const U8x16 out = __builtin_convertvector(w, U8x16);
+            std::memcpy(p + i, &out, sizeof out);
+        }
+    }
+    if (n - i >= 2) {
+        const U16x8 src = {s0, s1, s2, s3, s0, s1, s2, s3};
+        U8x8 b;
+        std::memcpy(&b, p + i, sizeof b);
+        const U16x8 w = (__builtin_convertvector(b, U16x8) * inv + src) >> 8;
+        const U8x8 out = __builtin_convertvector(w, U8x8);
+        std::memcpy(p + i, &out, sizeof out);
+        i += 2;
+    }
+    if (i < n) {
+        const std::uint32_t d = p[i];
+        p[i] = (((d & kLaneMask) * k.inv + k.src_rb) >> 8 & kLaneMask) |
+               ((((d >> 8) & kLaneMask) * k.inv + k.src_ga) & ~kLaneMask);
     }
 }
 
