@@ -132,32 +132,46 @@ struct SpanInk {
     }
 };
 
-// Each channel becomes (d * inv + s * w + 128) >> 8. Short spans (a glyph's cell, an art
-// pixel's block) take it two channels per multiply; longer ones one byte at a time, which
-// the sum never passing 255 * 256 + 128 keeps within 16 bits, so the loop vectorises into
-// 16-bit multiplies, twice the pixels per step of 32-bit ones.
+// Each channel becomes (d * inv + s * w + 128) >> 8, which never passes 255 * 256 + 128 and
+// so fits 16 bits: four pixels at a time as sixteen 16-bit lanes (vector types the compiler
+// maps onto SSE2 here and WebAssembly SIMD in the browser, and onto plain code elsewhere),
+// the odd pixel or two after them two channels per multiply. Text and art blend mostly in
+// spans a few pixels wide, so the short ones matter as much as the long.
+using U8x8 = std::uint8_t __attribute__((vector_size(8)));
+using U8x16 = std::uint8_t __attribute__((vector_size(16)));
+using U16x8 = std::uint16_t __attribute__((vector_size(16)));
+using U16x16 = std::uint16_t __attribute__((vector_size(32)));
 inline void blend_span(std::uint32_t* p, int n, const SpanInk& k) {
     if (k.weight >= kOpaque) {
         fill_solid(p, static_cast<std::size_t>(std::max(n, 0)), k.color);
         return;
     }
-    if (n < 8) {
-        for (int i = 0; i < n; ++i) {
-            const std::uint32_t d = p[i];
-            p[i] = (((d & kLaneMask) * k.inv + k.src_rb) >> 8 & kLaneMask) |
-                   ((((d >> 8) & kLaneMask) * k.inv + k.src_ga) & ~kLaneMask);
-        }
-        return;
-    }
     const auto inv = static_cast<std::uint16_t>(k.inv);
     const std::uint16_t s0 = k.src[0], s1 = k.src[1], s2 = k.src[2], s3 = k.src[3];
-    auto* const b = reinterpret_cast<std::uint8_t*>(p);
-    const std::size_t m = static_cast<std::size_t>(n) * 4;
-    for (std::size_t i = 0; i < m; i += 4) {
-        b[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(b[i] * inv + s0) >> 8);
-        b[i + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(b[i + 1] * inv + s1) >> 8);
-        b[i + 2] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(b[i + 2] * inv + s2) >> 8);
-        b[i + 3] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(b[i + 3] * inv + s3) >> 8);
+    int i = 0;
+    if (n >= 4) {
+        const U16x16 src = {s0, s1, s2, s3, s0, s1, s2, s3, s0, s1, s2, s3, s0, s1, s2, s3};
+        for (; i + 4 <= n; i += 4) {
+            U8x16 b;
+            std::memcpy(&b, p + i, sizeof b);
+            const U16x16 w = (__builtin_convertvector(b, U16x16) * inv + src) >> 8;
+            const U8x16 out = __builtin_convertvector(w, U8x16);
+            std::memcpy(p + i, &out, sizeof out);
+        }
+    }
+    if (n - i >= 2) {
+        const U16x8 src = {s0, s1, s2, s3, s0, s1, s2, s3};
+        U8x8 b;
+        std::memcpy(&b, p + i, sizeof b);
+        const U16x8 w = (__builtin_convertvector(b, U16x8) * inv + src) >> 8;
+        const U8x8 out = __builtin_convertvector(w, U8x8);
+        std::memcpy(p + i, &out, sizeof out);
+        i += 2;
+    }
+    if (i < n) {
+        const std::uint32_t d = p[i];
+        p[i] = (((d & kLaneMask) * k.inv + k.src_rb) >> 8 & kLaneMask) |
+               ((((d >> 8) & kLaneMask) * k.inv + k.src_ga) & ~kLaneMask);
     }
 }
 
@@ -569,49 +583,59 @@ void walk_turned(const ArtFrame& a, const TurnKey& k, long long r0, long long r1
         return static_cast<unsigned long long>((u >> 32) + pad) < pw &&
                static_cast<unsigned long long>((v >> 32) + pad) < ph;
     };
-    const double inv_su = step_u != 0 ? 1.0 / static_cast<double>(step_u) : 0;
-    const double inv_sv = step_v != 0 ? 1.0 / static_cast<double>(step_v) : 0;
-    // Narrows [lo, hi] to the q where 0 <= start + q * step < size; an estimate in doubles
-    // that the exact trim below corrects, so it only has to err outwards.
-    auto narrow = [](long long start, long long step, double inv, long long size, double& lo,
-                     double& hi) {
-        if (step == 0) return start >= 0 && start < size;
-        double t0 = static_cast<double>(-start) * inv;
-        double t1 = static_cast<double>(size - start) * inv;
-        if (t0 > t1) std::swap(t0, t1);
-        lo = std::max(lo, t0);
-        hi = std::min(hi, t1);
-        return lo <= hi;
+    // Each bound below keeps start + r * row + q * step within [0, size): along a row that
+    // is q between two lines in r, worked out once for the whole box, so a row only adds and
+    // compares. An estimate in doubles that the exact trim below corrects, so it only has to
+    // err outwards; a bound with no step along the row holds or fails a row as a whole.
+    struct Bound {
+        double lo, hi, slope;        // lo + r * slope <= q < hi + r * slope
+        long long start, row, size;  // for a bound with no step
+        bool whole_rows;
     };
+    Bound bounds[2 + Canvas::InkHull::kMaxSlabs];
+    int count = 0;
+    auto bound = [&](long long start, long long row, long long step, long long size) {
+        Bound& b = bounds[count++];
+        b.whole_rows = step == 0;
+        b.start = start, b.row = row, b.size = size;
+        if (b.whole_rows) return;
+        const double inv = 1.0 / static_cast<double>(step);
+        double t0 = static_cast<double>(-start) * inv, t1 = static_cast<double>(size - start) * inv;
+        if (t0 > t1) std::swap(t0, t1);
+        b.lo = t0, b.hi = t1;
+        b.slope = static_cast<double>(-row) * inv;
+    };
+    bound(u00, row_u, step_u, wmax);
+    bound(v00, row_v, step_v, hmax);
 
-    // The ink outline's slabs in the same terms: a * u + b * v - lo at q = 0 of row 0, its
-    // change per row and per pixel, and the slab's width.
+    // The ink outline's slabs in the same terms: samples outside them are blank.
     const Canvas::InkHull* const hull = a.hull;
     if (hull && hull->empty) return;
     const int slabs = hull ? hull->slabs : 0;
-    long long s_start[Canvas::InkHull::kMaxSlabs], s_row[Canvas::InkHull::kMaxSlabs];
-    long long s_step[Canvas::InkHull::kMaxSlabs], s_size[Canvas::InkHull::kMaxSlabs];
-    double s_inv[Canvas::InkHull::kMaxSlabs];
     for (int i = 0; i < slabs; ++i) {
         const auto& sl = hull->slab[i];
-        s_start[i] = sl.a * u00 + sl.b * v00 - (sl.lo << 32);
-        s_row[i] = sl.a * row_u + sl.b * row_v;
-        s_step[i] = sl.a * step_u + sl.b * step_v;
-        s_size[i] = (sl.hi - sl.lo) << 32;
-        s_inv[i] = s_step[i] != 0 ? 1.0 / static_cast<double>(s_step[i]) : 0;
+        bound(sl.a * u00 + sl.b * v00 - (sl.lo << 32), sl.a * row_u + sl.b * row_v,
+              sl.a * step_u + sl.b * step_v, (sl.hi - sl.lo) << 32);
     }
 
     for (long long r = r0; r < r1; ++r) {
         const long long ua = u00 + r * row_u, va = v00 + r * row_v;  // at q = 0
         double lo = static_cast<double>(k.q0), hi = static_cast<double>(k.q1);
-        if (!narrow(ua, step_u, inv_su, wmax, lo, hi) || !narrow(va, step_v, inv_sv, hmax, lo, hi))
-            continue;
-        // Samples outside the ink outline are blank: the estimate errs outwards by the
-        // pixel of slack below, so no sample with ink is left out.
-        bool inked = true;
-        for (int i = 0; i < slabs && inked; ++i)
-            inked = narrow(s_start[i] + r * s_row[i], s_step[i], s_inv[i], s_size[i], lo, hi);
-        if (!inked) continue;
+        const double rd = static_cast<double>(r);
+        bool some = true;
+        for (int i = 0; i < count; ++i) {
+            const Bound& b = bounds[i];
+            if (b.whole_rows) {
+                const long long at = b.start + r * b.row;
+                some = some && at >= 0 && at < b.size;
+            } else {
+                lo = std::max(lo, b.lo + rd * b.slope);
+                hi = std::min(hi, b.hi + rd * b.slope);
+            }
+        }
+        // The estimate errs outwards by the pixel of slack below, so no sample with ink
+        // is left out.
+        if (!some || lo > hi) continue;
         // lo and hi lie within the box, so truncation is safe; two pixels of slack cover
         // both the estimate's error and truncation rounding towards zero.
         long long p0 = std::max(k.q0, static_cast<long long>(lo) - 2);
@@ -1590,7 +1614,7 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
     // pixels, with no picture kept (an outlined sprite that turns rarely comes back).
     const std::uint8_t* const pix = a.sample;
     const std::uint32_t* const colours = a.colours;
-    const std::size_t aw = a.stride;
+    const auto aw32 = static_cast<std::uint32_t>(a.stride);
     // The box of the runs, about the origin; rows come in order.
     long long q_lo = k.q1, q_hi = k.q0, r_first = k.r1, r_last = k.r0;
     walk_turned(a, k, k.r0, k.r1,
@@ -1603,16 +1627,17 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
                     q_hi = std::max(q_hi, p1);
                     r_first = std::min(r_first, r);
                     r_last = r;
-                    std::uint32_t* to = grid + y * gw + pad + (p0 - k.q0);
-                    if (colours) {
-                        for (long long q = 0; q < p1 - p0; ++q, u += su, v += sv)
-                            to[q] = colours[static_cast<std::size_t>(v >> 32) * aw +
-                                            static_cast<std::size_t>(u >> 32)];
-                        return;
-                    }
-                    for (long long q = 0; q < p1 - p0; ++q, u += su, v += sv)
-                        to[q] = solid[pix[static_cast<std::size_t>(v >> 32) * aw +
-                                          static_cast<std::size_t>(u >> 32)]];
+                    std::uint32_t* const to = grid + y * gw + pad + (p0 - k.q0);
+                    // The offsets a chunk at a time (a loop that vectorises), then only the
+                    // look-ups, as for a turned draw.
+                    in_chunks(p1 - p0, u, v, su, sv, aw32, [&](long long first, long long m, const std::uint32_t* at) {
+                        std::uint32_t* const out = to + first;
+                        if (colours) {
+                            for (long long q = 0; q < m; ++q) out[q] = colours[at[q]];
+                        } else {
+                            for (long long q = 0; q < m; ++q) out[q] = solid[pix[at[q]]];
+                        }
+                    });
                 });
     // The grid's cell (0, 0) lands here on the canvas; the rows and columns that show.
     const long long gx = ox + k.q0 - pad, gy = oy + k.r0 - pad;
@@ -1633,15 +1658,17 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
     const long long shift[4] = {dy[0] * gw + dx[0], dy[1] * gw + dx[1], dy[2] * gw + dx[2],
                                 dy[3] * gw + dx[3]};
     for (long long y = y0; y < y1; ++y) {
-        // Every row across the whole grid: the same length each row keeps the loop's end
-        // predictable, which costs less than skipping the box's empty corners.
-        bool any = run[2 * y] < run[2 * y + 1];
-        for (std::size_t i = 0; i < 4 && !any; ++i) {
+        // Only the columns the row's own run or a shifted one reaches: elsewhere the grid
+        // is blank in all five reads and the canvas stays as it is.
+        long long lo = run[2 * y], hi = run[2 * y + 1];
+        for (std::size_t i = 0; i < 4; ++i) {
             const long long sy = y - dy[i];
-            any = sy >= 0 && sy < gh && run[2 * sy] < run[2 * sy + 1];
+            if (sy < 0 || sy >= gh || run[2 * sy] >= run[2 * sy + 1]) continue;
+            lo = std::min(lo, run[2 * sy] + dx[i]);
+            hi = std::max(hi, run[2 * sy + 1] + dx[i]);
         }
-        if (!any) continue;
-        const long long a = x0, b = x1;
+        const long long a = std::max(x0, lo), b = std::min(x1, hi);
+        if (a >= b) continue;
         const std::uint32_t* own = grid + y * gw + a;
         const std::uint32_t *n0 = own - shift[0], *n1 = own - shift[1], *n2 = own - shift[2],
                             *n3 = own - shift[3];
