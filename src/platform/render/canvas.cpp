@@ -205,6 +205,17 @@ Rect joined(const Rect& a, const Rect& b) {
     return Rect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
+// How far an outline's four silhouettes reach from the sprite: the least and most of the
+// offsets, each side counting the sprite's own place (0).
+Rect reach_of(const long long (&dx)[4], const long long (&dy)[4]) {
+    Rect r;
+    for (std::size_t i = 0; i < 4; ++i) {
+        r.x0 = std::min(r.x0, dx[i]), r.x1 = std::max(r.x1, dx[i]);
+        r.y0 = std::min(r.y0, dy[i]), r.y1 = std::max(r.y1, dy[i]);
+    }
+    return r;
+}
+
 // Fills [x0, x1) x [y0, y1) clipped to the canvas.
 void fill_block(std::uint32_t* px, long long x0, long long y0, long long x1, long long y1,
                 const SpanInk& ink) {
@@ -1274,15 +1285,15 @@ void Canvas::Drawn::add(long long x0, long long y0, long long x1, long long y1) 
     } else {
         // The band is full: the box goes into the one it grows least (not at all if one holds it).
         int best = 0;
+        Box merged{};
         growth = std::numeric_limits<long long>::max();
         for (int i = 0; i < kPerBand && growth > 0; ++i) {
             const Box& o = in[i];
             const Box u{std::min(o.x0, b.x0), std::min(o.y0, b.y0), std::max(o.x1, b.x1),
                         std::max(o.y1, b.y1)};
-            if (const long long g = area(u) - area(o); g < growth) growth = g, best = i;
+            if (const long long g = area(u) - area(o); g < growth) growth = g, best = i, merged = u;
         }
-        Box& o = in[best];
-        o = Box{std::min(o.x0, b.x0), std::min(o.y0, b.y0), std::max(o.x1, b.x1), std::max(o.y1, b.y1)};
+        in[best] = merged;
         s_.last = band * kPerBand + best;
     }
     s_.area += growth;
@@ -1508,11 +1519,8 @@ void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const S
     const TurnKey& k = st->key;
     const auto cols = static_cast<std::size_t>(k.q1 - k.q0);
 
-    long long dx0 = 0, dx1 = 0, dy0 = 0, dy1 = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        dx0 = std::min(dx0, dx[i]), dx1 = std::max(dx1, dx[i]);
-        dy0 = std::min(dy0, dy[i]), dy1 = std::max(dy1, dy[i]);
-    }
+    const Rect reach = reach_of(dx, dy);
+    const long long dx0 = reach.x0, dx1 = reach.x1, dy0 = reach.y0, dy1 = reach.y1;
     // The sprite's ink and the four shifted copies of it.
     drawn_.add(p.ox + st->ink_q0 + dx0, p.oy + st->ink_r0 + dy0, p.ox + st->ink_q1 + dx1,
                p.oy + st->ink_r1 + dy1);
@@ -1646,12 +1654,9 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
     if (x0 >= x1 || y0 >= y1) return true;  // none of it on the canvas
     // What can change: the runs, and the four shifted copies of them.
     if (q_lo < q_hi) {
-        long long sx0 = 0, sx1 = 0, sy0 = 0, sy1 = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            sx0 = std::min(sx0, dx[i]), sx1 = std::max(sx1, dx[i]);
-            sy0 = std::min(sy0, dy[i]), sy1 = std::max(sy1, dy[i]);
-        }
-        drawn_.add(ox + q_lo + sx0, oy + r_first + sy0, ox + q_hi + sx1, oy + r_last + 1 + sy1);
+        const Rect reach = reach_of(dx, dy);
+        drawn_.add(ox + q_lo + reach.x0, oy + r_first + reach.y0, ox + q_hi + reach.x1,
+                   oy + r_last + 1 + reach.y1);
     }
     const long long* const run = outline_runs_.data();
     // Each silhouette's colour lands at a fixed distance along the grid's memory.
