@@ -1,12 +1,14 @@
 #include "platform/render/canvas.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "platform/assets/misses.hpp"
@@ -14,6 +16,8 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define ORB_CANVAS_AVX2 1
+// For the functions built for processors with AVX2, which run only where it is found.
+#define ORB_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace orb::render {
@@ -753,6 +757,207 @@ void in_chunks(long long n, long long u, long long v, long long su, long long sv
     }
 }
 
+// --- Eight samples at a time, where the processor has AVX2 ---------------------------------
+//
+// The turned draws' loops spend most of their time working out art offsets and looking
+// samples up one by one. With AVX2 a row goes eight samples at a time: the offsets kept in
+// 32-bit lanes (below), the samples fetched with one gather, and the canvas written with
+// 32-byte stores. The same samples, the same pixels; the default build stays plain x86-64,
+// and these run only where the processor has them.
+#ifdef ORB_CANVAS_AVX2
+std::atomic<bool> wide_allowed{true};
+
+bool avx2_on_board() {
+    static const bool yes = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return yes;
+}
+
+bool has_avx2() { return avx2_on_board() && wide_allowed.load(std::memory_order_relaxed); }
+
+// A turned draw's steps for eight lanes. Lane j of a row starts at the row's (u, v) plus j
+// steps; after that each lane keeps its coordinates' fractions (top bit flipped, so that
+// "it carried" is a signed compare) and the art offset itself: eight steps add the whole
+// parts' share to the offset, one more where u's fraction carries and a stride more where
+// v's does. That is the same 32.32 sum kept in another form, so the offsets are exact.
+struct TurnLanes {
+    static constexpr std::uint32_t kFlip = 0x80000000u;
+    alignas(32) std::uint32_t u_lo[8], u_hi[8], v_lo[8], v_hi[8];  // j steps, in halves
+    std::uint32_t step_u, step_v;  // eight steps' fractions
+    std::uint32_t whole;           // eight steps' whole parts, as an offset
+    std::uint32_t stride;
+    TurnLanes(long long su, long long sv, std::uint32_t aw) : stride(aw) {
+        const auto du = static_cast<std::uint64_t>(su), dv = static_cast<std::uint64_t>(sv);
+        for (std::uint64_t j = 0; j < 8; ++j) {
+            u_lo[j] = static_cast<std::uint32_t>(du * j);
+            u_hi[j] = static_cast<std::uint32_t>((du * j) >> 32);
+            v_lo[j] = static_cast<std::uint32_t>(dv * j);
+            v_hi[j] = static_cast<std::uint32_t>((dv * j) >> 32);
+        }
+        step_u = static_cast<std::uint32_t>(du * 8);
+        step_v = static_cast<std::uint32_t>(dv * 8);
+        whole = static_cast<std::uint32_t>((dv * 8) >> 32) * aw + static_cast<std::uint32_t>((du * 8) >> 32);
+    }
+};
+
+// Eight lanes of one row, from its first sample at (u, v): offsets, and the next eight.
+struct LaneWalk {
+    __m256i fu, fv, off;
+    __m256i step_u, step_v, carried_u, carried_v, whole, stride;
+
+    ORB_AVX2 LaneWalk(const TurnLanes& l, long long u, long long v) {
+        __m256i hu, hv;
+        start(l.u_lo, l.u_hi, u, fu, hu);
+        start(l.v_lo, l.v_hi, v, fv, hv);
+        stride = _mm256_set1_epi32(static_cast<int>(l.stride));
+        off = _mm256_add_epi32(_mm256_mullo_epi32(hv, stride), hu);
+        const __m256i flip = _mm256_set1_epi32(static_cast<int>(TurnLanes::kFlip));
+        step_u = _mm256_set1_epi32(static_cast<int>(l.step_u));
+        step_v = _mm256_set1_epi32(static_cast<int>(l.step_v));
+        carried_u = _mm256_xor_si256(step_u, flip);
+        carried_v = _mm256_xor_si256(step_v, flip);
+        whole = _mm256_set1_epi32(static_cast<int>(l.whole));
+    }
+    // One coordinate of the eight lanes: at + j steps, as a flipped fraction and a whole part.
+    ORB_AVX2 static void start(const std::uint32_t* lo, const std::uint32_t* hi,
+                                                      long long at, __m256i& frac, __m256i& whole_part) {
+        const __m256i flip = _mm256_set1_epi32(static_cast<int>(TurnLanes::kFlip));
+        const auto x = static_cast<std::uint64_t>(at);
+        const __m256i jl = _mm256_load_si256(reinterpret_cast<const __m256i*>(lo));
+        const __m256i jh = _mm256_load_si256(reinterpret_cast<const __m256i*>(hi));
+        const __m256i l = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(x))), jl);
+        // The low halves' sum wrapped where it came out below what was added.
+        const __m256i carry = _mm256_cmpgt_epi32(_mm256_xor_si256(jl, flip), _mm256_xor_si256(l, flip));
+        whole_part = _mm256_sub_epi32(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(x >> 32)), jh), carry);
+        frac = _mm256_xor_si256(l, flip);
+    }
+    ORB_AVX2 void next() {
+        fu = _mm256_add_epi32(fu, step_u);
+        fv = _mm256_add_epi32(fv, step_v);
+        const __m256i cu = _mm256_cmpgt_epi32(carried_u, fu), cv = _mm256_cmpgt_epi32(carried_v, fv);
+        off = _mm256_add_epi32(_mm256_sub_epi32(_mm256_add_epi32(off, whole), cu), _mm256_and_si256(cv, stride));
+    }
+};
+
+// The lanes below `left` of eight: a row's last, partial group.
+ORB_AVX2 inline __m256i first_lanes(long long left) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(left)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// Solid art from its copy in colours: ink (alpha 255, top bit set) replaces the canvas.
+ORB_AVX2 void turned_solid_row_avx2(std::uint32_t* line, long long n, long long u,
+                                                           long long v, const TurnLanes& l,
+                                                           const std::uint32_t* colours) {
+    LaneWalk w(l, u, v);
+    const auto* base = reinterpret_cast<const int*>(colours);
+    long long q = 0;
+    for (; q + 8 <= n; q += 8, w.next()) {
+        const __m256i c = _mm256_i32gather_epi32(base, w.off, 4);
+        auto* to = reinterpret_cast<__m256i*>(line + q);
+        const __m256i ink = _mm256_srai_epi32(c, 31);
+        _mm256_storeu_si256(to, _mm256_or_si256(c, _mm256_andnot_si256(ink, _mm256_loadu_si256(to))));
+    }
+    if (q < n) {
+        const __m256i m = first_lanes(n - q);
+        const __m256i c = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, w.off, m, 4);
+        auto* to = reinterpret_cast<int*>(line + q);
+        const __m256i ink = _mm256_srai_epi32(c, 31);
+        _mm256_maskstore_epi32(to, m, _mm256_or_si256(c, _mm256_andnot_si256(ink, _mm256_maskload_epi32(to, m))));
+    }
+}
+
+// The lanes of eight picked by a bit each, blended through the table: see-through art over
+// something other than the clear colour (a star behind it, another sprite).
+ORB_AVX2 void blend_lanes(std::uint32_t* line, unsigned lanes, __m256i off,
+                                                 const std::uint8_t* pix, const BlendTable& table) {
+    alignas(32) std::uint32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), off);
+    for (; lanes != 0; lanes &= lanes - 1) {
+        const int j = __builtin_ctz(lanes);
+        table.put(line[j], pix[at[j]]);
+    }
+}
+
+// See-through art over the clear colour: where the canvas shows that colour the art's colour
+// blended over it is read ready-made; any other pixel is blended through the table.
+ORB_AVX2 void turned_over_row_avx2(std::uint32_t* line, long long n, long long u,
+                                                          long long v, const TurnLanes& l,
+                                                          const std::uint32_t* over, std::uint32_t backdrop,
+                                                          const std::uint8_t* pix, const BlendTable& table) {
+    LaneWalk w(l, u, v);
+    const auto* base = reinterpret_cast<const int*>(over);
+    const __m256i back = _mm256_set1_epi32(static_cast<int>(backdrop));
+    long long q = 0;
+    for (; q + 8 <= n; q += 8, w.next()) {
+        auto* to = reinterpret_cast<__m256i*>(line + q);
+        const __m256i was = _mm256_loadu_si256(to);
+        const __m256i bare = _mm256_cmpeq_epi32(was, back);
+        _mm256_storeu_si256(to, _mm256_mask_i32gather_epi32(was, base, w.off, bare, 4));
+        const auto others = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(bare))) ^ 0xFFu;
+        if (others != 0) blend_lanes(line + q, others, w.off, pix, table);
+    }
+    if (q < n) {
+        // Masked loads and stores are slow on some processors: only for the last few.
+        const __m256i m = first_lanes(n - q);
+        auto* to = reinterpret_cast<int*>(line + q);
+        const __m256i was = _mm256_maskload_epi32(to, m);
+        const __m256i bare = _mm256_and_si256(_mm256_cmpeq_epi32(was, back), m);
+        _mm256_maskstore_epi32(to, m, _mm256_mask_i32gather_epi32(was, base, w.off, bare, 4));
+        const __m256i other = _mm256_andnot_si256(bare, m);
+        const auto others = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(other)));
+        if (others != 0) blend_lanes(line + q, others, w.off, pix, table);
+    }
+}
+
+// A row of samples into a grid, in the art's colours (0 where there is no ink).
+ORB_AVX2 void turned_sample_row_avx2(std::uint32_t* out, long long n, long long u,
+                                                            long long v, const TurnLanes& l,
+                                                            const std::uint32_t* colours) {
+    LaneWalk w(l, u, v);
+    const auto* base = reinterpret_cast<const int*>(colours);
+    long long q = 0;
+    for (; q + 8 <= n; q += 8, w.next())
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + q), _mm256_i32gather_epi32(base, w.off, 4));
+    if (q < n) {
+        const __m256i m = first_lanes(n - q);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + q), m,
+                               _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, w.off, m, 4));
+    }
+}
+
+ORB_AVX2 inline __m256i load8(const std::uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// One row of an outline's composite (see outline_composite), eight pixels at a time.
+ORB_AVX2 void outline_row_avx2(std::uint32_t* line, const std::uint32_t* own,
+                                                      const std::uint32_t* const (&shifted)[4], long long n,
+                                                      std::uint32_t white) {
+    const __m256i wv = _mm256_set1_epi32(static_cast<int>(white));
+    long long x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i c = load8(own + x);
+        const __m256i mc = _mm256_srai_epi32(c, 31);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(load8(shifted[0] + x), load8(shifted[1] + x)),
+                                            _mm256_or_si256(load8(shifted[2] + x), load8(shifted[3] + x)));
+        const __m256i mo = _mm256_srai_epi32(any, 31);
+        auto* to = reinterpret_cast<__m256i*>(line + x);
+        const __m256i keep = _mm256_andnot_si256(_mm256_or_si256(mc, mo), _mm256_loadu_si256(to));
+        const __m256i outline = _mm256_andnot_si256(mc, _mm256_and_si256(wv, mo));
+        _mm256_storeu_si256(to, _mm256_or_si256(_mm256_or_si256(c, outline), keep));
+    }
+    for (; x < n; ++x) {
+        const std::uint32_t c = own[x];
+        const auto mc = static_cast<std::uint32_t>(static_cast<std::int32_t>(c) >> 31);
+        const auto mo = static_cast<std::uint32_t>(
+            static_cast<std::int32_t>(shifted[0][x] | shifted[1][x] | shifted[2][x] | shifted[3][x]) >> 31);
+        line[x] = c | (white & mo & ~mc) | (line[x] & ~(mc | mo));
+    }
+}
+#endif
+
 // Samples and draws in one go, clipped to the canvas, for a turn not worth keeping: the same
 // coordinates as a stamp's, so the same pixels. Gives the box of the runs it sampled.
 //
@@ -778,6 +983,10 @@ Rect draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
     const std::uint32_t* const over_art = a.over;
     const bool over_backdrop = table && see_through && over_art != nullptr;
     const std::uint32_t backdrop = a.over_backdrop;
+#ifdef ORB_CANVAS_AVX2
+    const bool wide = (is_solid || over_backdrop) && has_avx2();
+    std::optional<TurnLanes> lanes;  // made on the first row, from its steps
+#endif
     // The runs' box about the origin; rows come in order.
     long long q_lo = std::numeric_limits<long long>::max(), q_hi = std::numeric_limits<long long>::min();
     long long r_first = 0, r_last = 0;
@@ -795,6 +1004,17 @@ Rect draw_turned_now(std::uint32_t* px, const ArtFrame& a, const TurnKey& k, lon
                     v += (c0 - p0) * sv;
                     std::uint32_t* line = px + (oy + r) * kW + (ox + c0);
                     const long long n = c1 - c0;
+#ifdef ORB_CANVAS_AVX2
+                    if (wide) {
+                        if (!lanes) lanes.emplace(su, sv, aw32);
+                        if (is_solid) {
+                            turned_solid_row_avx2(line, n, u, v, *lanes, colours);
+                        } else {
+                            turned_over_row_avx2(line, n, u, v, *lanes, over_art, backdrop, pix, *table);
+                        }
+                        return;
+                    }
+#endif
                     if (is_solid) {
                         // Sampled into a buffer first and then laid down, so the look-ups
                         // never wait on the canvas, and the laying down vectorises: real
@@ -1205,6 +1425,15 @@ Rect draw_text_pass(std::uint32_t* px, const assets::FontRole& role, const TextL
 
 }  // namespace
 
+bool Canvas::use_wide_vectors([[maybe_unused]] bool on) {
+#ifdef ORB_CANVAS_AVX2
+    wide_allowed.store(on, std::memory_order_relaxed);
+    return avx2_on_board();
+#else
+    return false;
+#endif
+}
+
 Canvas::Canvas() : px_(static_cast<std::size_t>(kWidth) * kHeight, pack(0, 0, 0, 255)) {}
 Canvas::~Canvas() = default;
 Canvas::Canvas(Canvas&&) noexcept = default;
@@ -1223,7 +1452,7 @@ namespace {
 // 16-byte stores take about a third longer a pixel than the whole-canvas fill, which would
 // leave little of the gain; 32-byte stores, where the processor has them, match its speed.
 #ifdef ORB_CANVAS_AVX2
-__attribute__((target("avx2"))) void refill_avx2(std::uint32_t* px, int x0, int y0, int x1, int y1,
+ORB_AVX2 void refill_avx2(std::uint32_t* px, int x0, int y0, int x1, int y1,
                                                  std::uint32_t color) {
     const __m256i v = _mm256_set1_epi32(static_cast<int>(color));
     const auto n = static_cast<std::size_t>(x1 - x0);
@@ -1235,13 +1464,6 @@ __attribute__((target("avx2"))) void refill_avx2(std::uint32_t* px, int x0, int 
     }
 }
 
-bool has_avx2() {
-    static const bool yes = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return yes;
-}
 #endif
 
 void refill(std::uint32_t* px, int x0, int y0, int x1, int y1, std::uint32_t color) {
@@ -1625,6 +1847,10 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
     const auto aw32 = static_cast<std::uint32_t>(a.stride);
     // The box of the runs, about the origin; rows come in order.
     long long q_lo = k.q1, q_hi = k.q0, r_first = k.r1, r_last = k.r0;
+#ifdef ORB_CANVAS_AVX2
+    const bool wide = has_avx2();
+    std::optional<TurnLanes> lanes;  // made on the first row, from its steps
+#endif
     walk_turned(a, k, k.r0, k.r1,
                 [&](long long r, long long p0, long long p1, long long u, long long v,
                     long long su, long long sv) {
@@ -1636,6 +1862,13 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
                     r_first = std::min(r_first, r);
                     r_last = r;
                     std::uint32_t* const to = grid + y * gw + pad + (p0 - k.q0);
+#ifdef ORB_CANVAS_AVX2
+                    if (wide && colours) {
+                        if (!lanes) lanes.emplace(su, sv, aw32);
+                        turned_sample_row_avx2(to, p1 - p0, u, v, *lanes, colours);
+                        return;
+                    }
+#endif
                     // The offsets a chunk at a time (a loop that vectorises), then only the
                     // look-ups, as for a turned draw.
                     in_chunks(p1 - p0, u, v, su, sv, aw32, [&](long long first, long long m, const std::uint32_t* at) {
@@ -1678,6 +1911,12 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
         const std::uint32_t *n0 = own - shift[0], *n1 = own - shift[1], *n2 = own - shift[2],
                             *n3 = own - shift[3];
         std::uint32_t* line = px_.data() + (gy + y) * kW + (gx + a);
+#ifdef ORB_CANVAS_AVX2
+        if (wide) {
+            outline_row_avx2(line, own, {n0, n1, n2, n3}, b - a, white);
+            continue;
+        }
+#endif
         for (long long x = 0; x < b - a; ++x) {
             const std::uint32_t c = own[x];
             const auto mc = static_cast<std::uint32_t>(static_cast<std::int32_t>(c) >> 31);

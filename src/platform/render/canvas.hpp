@@ -110,6 +110,12 @@ public:
     // is not counted; an empty string measures 0 x 0. The shadow is not included.
     static TextSize measure_text(const assets::FontRole& role, std::string_view utf8);
 
+    // Whether drawing may use the processor's 32-byte vector instructions (AVX2) where it has
+    // them, for the whole process; on by default. The pictures are the same either way, which
+    // the tests check by drawing with it on and off; benchmarks compare the two. Gives whether
+    // this processor has them at all.
+    static bool use_wide_vectors(bool on);
+
     // What the keep of turned pictures holds and has served, for benchmarks and tests.
     struct TurnKeepStats {
         std::uint64_t turned = 0;     // turned draws that reached the keep
