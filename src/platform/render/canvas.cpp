@@ -1468,9 +1468,10 @@ ORB_AVX2 void refill_avx2(std::uint32_t* px, int x0, int y0, int x1, int y1,
 
 // In the browser a fill stores at most 16 bytes an instruction, while a copy (memory.copy,
 // with bulk memory) is the host's own memmove: there the clear is quicker laying rows down as
-// copies of one row in the colour. Natively the string store and the 32-byte stores above are
-// quicker than copies, so they stay.
-#ifdef __EMSCRIPTEN__
+// copies of one row in the colour. Without bulk memory (the plain web build) a long copy is a
+// call out to the page's script, so that build keeps the fill. Natively the string store and
+// the 32-byte stores above are quicker than copies, so they stay.
+#if defined(__EMSCRIPTEN__) && defined(__wasm_bulk_memory__)
 constexpr bool kFillByCopy = true;
 #else
 constexpr bool kFillByCopy = false;
