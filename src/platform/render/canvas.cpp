@@ -1466,12 +1466,41 @@ ORB_AVX2 void refill_avx2(std::uint32_t* px, int x0, int y0, int x1, int y1,
 
 #endif
 
-void refill(std::uint32_t* px, int x0, int y0, int x1, int y1, std::uint32_t color) {
+// In the browser a fill stores at most 16 bytes an instruction, while a copy (memory.copy,
+// with bulk memory) is the host's own memmove: there the clear is quicker laying rows down as
+// copies of one row in the colour. Without bulk memory (the plain web build) a long copy is a
+// call out to the page's script, so that build keeps the fill. Natively the string store and
+// the 32-byte stores above are quicker than copies, so they stay.
+#if defined(__EMSCRIPTEN__) && defined(__wasm_bulk_memory__)
+constexpr bool kFillByCopy = true;
+#else
+constexpr bool kFillByCopy = false;
+#endif
+
+// `row` holds kW pixels in the colour, for kFillByCopy.
+void refill(std::uint32_t* px, int x0, int y0, int x1, int y1, std::uint32_t color,
+            const std::uint32_t* row) {
+    const auto n = static_cast<std::size_t>(x1 - x0);
+    if constexpr (kFillByCopy) {
+        for (int y = y0; y < y1; ++y) std::memcpy(px + static_cast<std::size_t>(y) * kW + x0, row, n * 4);
+        return;
+    }
 #ifdef ORB_CANVAS_AVX2
     if (has_avx2()) return refill_avx2(px, x0, y0, x1, y1, color);
 #endif
-    const auto n = static_cast<std::size_t>(x1 - x0);
     for (int y = y0; y < y1; ++y) fill_solid(px + static_cast<std::size_t>(y) * kW + x0, n, color);
+}
+
+// The whole canvas in one colour; for kFillByCopy its first row filled and copied to the
+// others, row by row (the one row read stays in the nearest cache).
+void fill_canvas(std::uint32_t* px, std::size_t n, std::uint32_t color) {
+    if constexpr (kFillByCopy) {
+        std::size_t done = std::min<std::size_t>(n, kW);
+        fill_solid(px, done, color);
+        for (; done < n; done += kW) std::memcpy(px + done, px, std::min<std::size_t>(kW, n - done) * 4);
+        return;
+    }
+    fill_solid(px, n, color);
 }
 
 // Past this much to refill (overlaps counted twice), one fill of the whole canvas is as quick.
@@ -1534,13 +1563,15 @@ void Canvas::clear(Color c) {
     // Most of a frame is the clear colour: refilled in the same colour, only what was drawn
     // since has to be (a canvas moved from has no pixels to refill).
     if (drawn_.valid() && cleared_ == colour && px_.size() == static_cast<std::size_t>(kW) * kH) {
+        std::uint32_t row[kFillByCopy ? kW : 1];
+        if constexpr (kFillByCopy) fill_solid(row, kW, colour);
         for (int band = 0; band < Drawn::kBands; ++band)
-            for (const Drawn::Box& b : drawn_.band(band)) refill(px_.data(), b.x0, b.y0, b.x1, b.y1, colour);
+            for (const Drawn::Box& b : drawn_.band(band)) refill(px_.data(), b.x0, b.y0, b.x1, b.y1, colour, row);
         drawn_.restart();
         return;
     }
     cleared_ = colour;
-    fill_solid(px_.data(), px_.size(), colour);
+    fill_canvas(px_.data(), px_.size(), colour);
     drawn_.restart();
 }
 
