@@ -848,8 +848,8 @@ ORB_AVX2 inline __m256i first_lanes(long long left) {
 
 // Solid art from its copy in colours: ink (alpha 255, top bit set) replaces the canvas.
 ORB_AVX2 void turned_solid_row_avx2(std::uint32_t* line, long long n, long long u,
-                                                           long long v, const TurnLanes& l,
-                                                           const std::uint32_t* colours) {
+                                    long long v, const TurnLanes& l,
+                                    const std::uint32_t* colours) {
     LaneWalk w(l, u, v);
     const auto* base = reinterpret_cast<const int*>(colours);
     long long q = 0;
@@ -871,7 +871,7 @@ ORB_AVX2 void turned_solid_row_avx2(std::uint32_t* line, long long n, long long 
 // The lanes of eight picked by a bit each, blended through the table: see-through art over
 // something other than the clear colour (a star behind it, another sprite).
 ORB_AVX2 void blend_lanes(std::uint32_t* line, unsigned lanes, __m256i off,
-                                                 const std::uint8_t* pix, const BlendTable& table) {
+                          const std::uint8_t* pix, const BlendTable& table) {
     alignas(32) std::uint32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), off);
     for (; lanes != 0; lanes &= lanes - 1) {
@@ -883,9 +883,9 @@ ORB_AVX2 void blend_lanes(std::uint32_t* line, unsigned lanes, __m256i off,
 // See-through art over the clear colour: where the canvas shows that colour the art's colour
 // blended over it is read ready-made; any other pixel is blended through the table.
 ORB_AVX2 void turned_over_row_avx2(std::uint32_t* line, long long n, long long u,
-                                                          long long v, const TurnLanes& l,
-                                                          const std::uint32_t* over, std::uint32_t backdrop,
-                                                          const std::uint8_t* pix, const BlendTable& table) {
+                                   long long v, const TurnLanes& l,
+                                   const std::uint32_t* over, std::uint32_t backdrop,
+                                   const std::uint8_t* pix, const BlendTable& table) {
     LaneWalk w(l, u, v);
     const auto* base = reinterpret_cast<const int*>(over);
     const __m256i back = _mm256_set1_epi32(static_cast<int>(backdrop));
@@ -913,8 +913,8 @@ ORB_AVX2 void turned_over_row_avx2(std::uint32_t* line, long long n, long long u
 
 // A row of samples into a grid, in the art's colours (0 where there is no ink).
 ORB_AVX2 void turned_sample_row_avx2(std::uint32_t* out, long long n, long long u,
-                                                            long long v, const TurnLanes& l,
-                                                            const std::uint32_t* colours) {
+                                     long long v, const TurnLanes& l,
+                                     const std::uint32_t* colours) {
     LaneWalk w(l, u, v);
     const auto* base = reinterpret_cast<const int*>(colours);
     long long q = 0;
@@ -933,8 +933,8 @@ ORB_AVX2 inline __m256i load8(const std::uint32_t* p) {
 
 // One row of an outline's composite (see outline_composite), eight pixels at a time.
 ORB_AVX2 void outline_row_avx2(std::uint32_t* line, const std::uint32_t* own,
-                                                      const std::uint32_t* const (&shifted)[4], long long n,
-                                                      std::uint32_t white) {
+                               const std::uint32_t* const (&shifted)[4], long long n,
+                               std::uint32_t white) {
     const __m256i wv = _mm256_set1_epi32(static_cast<int>(white));
     long long x = 0;
     for (; x + 8 <= n; x += 8) {
@@ -1453,7 +1453,7 @@ namespace {
 // leave little of the gain; 32-byte stores, where the processor has them, match its speed.
 #ifdef ORB_CANVAS_AVX2
 ORB_AVX2 void refill_avx2(std::uint32_t* px, int x0, int y0, int x1, int y1,
-                                                 std::uint32_t color) {
+                          std::uint32_t color) {
     const __m256i v = _mm256_set1_epi32(static_cast<int>(color));
     const auto n = static_cast<std::size_t>(x1 - x0);
     for (int y = y0; y < y1; ++y) {

@@ -20,6 +20,8 @@ namespace {
 
 using test::ArtSprite;
 using test::kSky;
+using test::opaque_palette;
+using test::silhouettes;
 
 // Empty when every pixel of the two canvases matches; else how many differ and the first few.
 std::string differences(const Canvas& got, const Canvas& want) {
@@ -58,11 +60,6 @@ std::vector<std::string> round_rows(int size) {
     return rows;
 }
 
-std::vector<assets::Rgba> opaque_palette() {
-    std::vector<assets::Rgba> p = test::kPalette;
-    p.pop_back();
-    return p;
-}
 
 // A face whose spacing is negative, so a wide glyph reaches past the line's width.
 class OverlappingFont {
@@ -98,27 +95,7 @@ struct Props {
 };
 
 SpriteDraw at(const ArtSprite& art, float x, float y, float angle = 0, float xscale = 1, float yscale = 1) {
-    SpriteDraw d;
-    d.sprite = &art.sprite;
-    d.x = x;
-    d.y = y;
-    d.angle = angle;
-    d.xscale = xscale;
-    d.yscale = yscale;
-    return d;
-}
-
-std::array<SpriteDraw, 4> silhouettes(const SpriteDraw& d, float step) {
-    const float off[4][2] = {{-step, step}, {step, -step}, {-step, -step}, {step, step}};
-    std::array<SpriteDraw, 4> out;
-    for (std::size_t i = 0; i < 4; ++i) {
-        out[i] = d;
-        out[i].x += off[i][0];
-        out[i].y += off[i][1];
-        out[i].silhouette = true;
-        out[i].silhouette_color = Color{255, 255, 255, 255};
-    }
-    return out;
+    return test::sprite_at(art, x, y, angle, xscale, yscale);
 }
 
 // One frame's drawing; t moves things from frame to frame, so a clear has to take away

@@ -1,6 +1,8 @@
 // Tiny hand-made art for the renderer tests, and a way to compare whole pictures.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <sstream>
@@ -23,6 +25,14 @@ inline const std::vector<assets::Rgba> kPalette = {
 };
 
 inline Color color_of(const assets::Rgba& p) { return Color{p.r, p.g, p.b, 255}; }
+
+// The test palette without its see-through colour: every colour covers outright, which is
+// what lets an outline go in one pass.
+inline std::vector<assets::Rgba> opaque_palette() {
+    std::vector<assets::Rgba> p = kPalette;
+    p.pop_back();
+    return p;
+}
 
 // A sprite drawn as rows of characters, one vector of rows per frame. It points into its own
 // storage, so it is neither copied nor moved.
@@ -66,6 +76,33 @@ private:
     std::vector<assets::Rgba> palette_;
     std::vector<std::uint8_t> pixels_;
 };
+
+// A draw of the art with its origin at (x, y).
+inline SpriteDraw sprite_at(const ArtSprite& art, float x, float y, float angle = 0, float xscale = 1,
+                            float yscale = 1) {
+    SpriteDraw d;
+    d.sprite = &art.sprite;
+    d.x = x;
+    d.y = y;
+    d.angle = angle;
+    d.xscale = xscale;
+    d.yscale = yscale;
+    return d;
+}
+
+// An outline's four white silhouettes of d, `step` pixels off on the diagonals.
+inline std::array<SpriteDraw, 4> silhouettes(const SpriteDraw& d, float step) {
+    const float off[4][2] = {{-step, step}, {step, -step}, {-step, -step}, {step, step}};
+    std::array<SpriteDraw, 4> out;
+    for (std::size_t i = 0; i < 4; ++i) {
+        out[i] = d;
+        out[i].x += off[i][0];
+        out[i].y += off[i][1];
+        out[i].silhouette = true;
+        out[i].silhouette_color = Color{255, 255, 255, 255};
+    }
+    return out;
+}
 
 // Every canvas pixel that differs from the background, by position.
 using Picture = std::map<std::pair<int, int>, Color>;

@@ -36,13 +36,7 @@ const std::vector<std::vector<std::string>> kGlassy = {{
     "dd..",
 }};
 
-// The test palette without its see-through colour: every colour covers outright, which is
-// what lets an outline go in one pass.
-std::vector<assets::Rgba> opaque_palette() {
-    std::vector<assets::Rgba> p = test::kPalette;
-    p.pop_back();
-    return p;
-}
+using test::opaque_palette;
 
 // A background with something on it, so "left alone" and "covered" differ everywhere.
 void paint_background(Canvas& c) {

@@ -16,12 +16,8 @@ namespace {
 
 using test::ArtSprite;
 using test::kSky;
+using test::opaque_palette;
 
-std::vector<assets::Rgba> opaque_palette() {
-    std::vector<assets::Rgba> p = test::kPalette;
-    p.pop_back();
-    return p;
-}
 
 // Round art with a see-through rim ('e') round an opaque disc.
 std::vector<std::string> round_rows(int size, bool rim) {
@@ -47,29 +43,12 @@ struct Props {
 };
 
 SpriteDraw at(const ArtSprite& art, float x, float y, float angle, float scale = 1, float alpha = 1) {
-    SpriteDraw d;
-    d.sprite = &art.sprite;
-    d.x = x;
-    d.y = y;
-    d.angle = angle;
-    d.xscale = scale;
-    d.yscale = scale;
+    SpriteDraw d = test::sprite_at(art, x, y, angle, scale, scale);
     d.alpha = alpha;
     return d;
 }
 
-void outlined(Canvas& c, const SpriteDraw& d, float step) {
-    const float off[4][2] = {{-step, step}, {step, -step}, {-step, -step}, {step, step}};
-    std::array<SpriteDraw, 4> s;
-    for (std::size_t i = 0; i < 4; ++i) {
-        s[i] = d;
-        s[i].x += off[i][0];
-        s[i].y += off[i][1];
-        s[i].silhouette = true;
-        s[i].silhouette_color = Color{255, 255, 255, 255};
-    }
-    c.draw_outlined(s, d);
-}
+void outlined(Canvas& c, const SpriteDraw& d, float step) { c.draw_outlined(test::silhouettes(d, step), d); }
 
 using Scene = void (*)(Canvas&, const Props&);
 
