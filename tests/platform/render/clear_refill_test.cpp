@@ -45,20 +45,8 @@ std::string not_all(const Canvas& got, Color c) {
     return differences(got, want);
 }
 
-// Round art big enough to be drawn turned through its ink outline, with a see-through rim.
-std::vector<std::string> round_rows(int size) {
-    std::vector<std::string> rows;
-    for (int j = 0; j < size; ++j) {
-        std::string row;
-        for (int i = 0; i < size; ++i) {
-            const double dx = i + 0.5 - size / 2.0, dy = j + 0.5 - size / 2.0;
-            const double d = std::sqrt(dx * dx + dy * dy);
-            row += d >= size / 2.0 ? '.' : d > size / 2.0 - 2 ? 'e' : (i + 2 * j) % 5 < 2 ? 'b' : 'c';
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
+// Round art with a see-through rim.
+std::vector<std::string> round_rows(int size) { return test::round_rows(size, true); }
 
 
 // A face whose spacing is negative, so a wide glyph reaches past the line's width.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -76,6 +77,22 @@ private:
     std::vector<assets::Rgba> palette_;
     std::vector<std::uint8_t> pixels_;
 };
+
+// Round art of size x size, big enough to be drawn turned through its ink outline: an opaque
+// disc of two colours, with a see-through rim ('e') when asked.
+inline std::vector<std::string> round_rows(int size, bool rim) {
+    std::vector<std::string> rows;
+    for (int j = 0; j < size; ++j) {
+        std::string row;
+        for (int i = 0; i < size; ++i) {
+            const double dx = i + 0.5 - size / 2.0, dy = j + 0.5 - size / 2.0;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            row += d >= size / 2.0 ? '.' : rim && d > size / 2.0 - 2 ? 'e' : (i + 2 * j) % 5 < 2 ? 'b' : 'c';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 // A draw of the art with its origin at (x, y).
 inline SpriteDraw sprite_at(const ArtSprite& art, float x, float y, float angle = 0, float xscale = 1,

@@ -3,7 +3,6 @@
 // are drawn both ways and compared.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,22 +16,7 @@ namespace {
 using test::ArtSprite;
 using test::kSky;
 using test::opaque_palette;
-
-
-// Round art with a see-through rim ('e') round an opaque disc.
-std::vector<std::string> round_rows(int size, bool rim) {
-    std::vector<std::string> rows;
-    for (int j = 0; j < size; ++j) {
-        std::string row;
-        for (int i = 0; i < size; ++i) {
-            const double dx = i + 0.5 - size / 2.0, dy = j + 0.5 - size / 2.0;
-            const double d = std::sqrt(dx * dx + dy * dy);
-            row += d >= size / 2.0 ? '.' : rim && d > size / 2.0 - 2 ? 'e' : (i + 2 * j) % 5 < 2 ? 'b' : 'c';
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
+using test::round_rows;
 
 struct Props {
     // Tiny opaque art: rows of one to a few dozen pixels, so every partial group of eight.
