@@ -45,6 +45,19 @@ void BM_ReferenceSceneOurs(benchmark::State& state) {
     }
 }
 
+// The same with the AVX2 rows turned off, so that what they bring shows in the same run.
+void BM_ReferenceSceneOursPlain(benchmark::State& state) {
+    if (!Canvas::use_wide_vectors(false)) state.SetLabel("no AVX2 here: the same code as Ours");
+    Canvas c;
+    int tick = 0;
+    for (auto _ : state) {
+        orb::bench::draw_ours(c, tick++);
+        benchmark::DoNotOptimize(c.rgba());
+        benchmark::ClobberMemory();
+    }
+    Canvas::use_wide_vectors(true);
+}
+
 void BM_ReferenceSceneSdl2(benchmark::State& state) {
     SdlScene sdl;
     if (!sdl.ok()) {
@@ -74,6 +87,7 @@ void BM_CopyFrame(benchmark::State& state) {
     BENCHMARK(fn)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond)
 
 ORB_REFERENCE_BENCH(BM_ReferenceSceneOurs);
+ORB_REFERENCE_BENCH(BM_ReferenceSceneOursPlain);
 ORB_REFERENCE_BENCH(BM_ReferenceSceneSdl2);
 ORB_REFERENCE_BENCH(BM_CopyFrame);
 
