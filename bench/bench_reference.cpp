@@ -34,8 +34,7 @@ void write_pictures_once() {
                           sdl.rgba());
 }
 
-void BM_ReferenceSceneOurs(benchmark::State& state) {
-    write_pictures_once();
+void time_ours(benchmark::State& state) {
     Canvas c;
     int tick = 0;
     for (auto _ : state) {
@@ -45,16 +44,15 @@ void BM_ReferenceSceneOurs(benchmark::State& state) {
     }
 }
 
+void BM_ReferenceSceneOurs(benchmark::State& state) {
+    write_pictures_once();
+    time_ours(state);
+}
+
 // The same with the AVX2 rows turned off, so that what they bring shows in the same run.
 void BM_ReferenceSceneOursPlain(benchmark::State& state) {
     if (!Canvas::use_wide_vectors(false)) state.SetLabel("no AVX2 here: the same code as Ours");
-    Canvas c;
-    int tick = 0;
-    for (auto _ : state) {
-        orb::bench::draw_ours(c, tick++);
-        benchmark::DoNotOptimize(c.rgba());
-        benchmark::ClobberMemory();
-    }
+    time_ours(state);
     Canvas::use_wide_vectors(true);
 }
 
