@@ -821,8 +821,8 @@ struct LaneWalk {
         whole = _mm256_set1_epi32(static_cast<int>(l.whole));
     }
     // One coordinate of the eight lanes: at + j steps, as a flipped fraction and a whole part.
-    ORB_AVX2 static void start(const std::uint32_t* lo, const std::uint32_t* hi,
-                                                      long long at, __m256i& frac, __m256i& whole_part) {
+    ORB_AVX2 static void start(const std::uint32_t* lo, const std::uint32_t* hi, long long at,
+                               __m256i& frac, __m256i& whole_part) {
         const __m256i flip = _mm256_set1_epi32(static_cast<int>(TurnLanes::kFlip));
         const auto x = static_cast<std::uint64_t>(at);
         const __m256i jl = _mm256_load_si256(reinterpret_cast<const __m256i*>(lo));
@@ -847,9 +847,8 @@ ORB_AVX2 inline __m256i first_lanes(long long left) {
 }
 
 // Solid art from its copy in colours: ink (alpha 255, top bit set) replaces the canvas.
-ORB_AVX2 void turned_solid_row_avx2(std::uint32_t* line, long long n, long long u,
-                                    long long v, const TurnLanes& l,
-                                    const std::uint32_t* colours) {
+ORB_AVX2 void turned_solid_row_avx2(std::uint32_t* line, long long n, long long u, long long v,
+                                    const TurnLanes& l, const std::uint32_t* colours) {
     LaneWalk w(l, u, v);
     const auto* base = reinterpret_cast<const int*>(colours);
     long long q = 0;
@@ -912,9 +911,8 @@ ORB_AVX2 void turned_over_row_avx2(std::uint32_t* line, long long n, long long u
 }
 
 // A row of samples into a grid, in the art's colours (0 where there is no ink).
-ORB_AVX2 void turned_sample_row_avx2(std::uint32_t* out, long long n, long long u,
-                                     long long v, const TurnLanes& l,
-                                     const std::uint32_t* colours) {
+ORB_AVX2 void turned_sample_row_avx2(std::uint32_t* out, long long n, long long u, long long v,
+                                     const TurnLanes& l, const std::uint32_t* colours) {
     LaneWalk w(l, u, v);
     const auto* base = reinterpret_cast<const int*>(colours);
     long long q = 0;
@@ -1452,8 +1450,7 @@ namespace {
 // 16-byte stores take about a third longer a pixel than the whole-canvas fill, which would
 // leave little of the gain; 32-byte stores, where the processor has them, match its speed.
 #ifdef ORB_CANVAS_AVX2
-ORB_AVX2 void refill_avx2(std::uint32_t* px, int x0, int y0, int x1, int y1,
-                          std::uint32_t color) {
+ORB_AVX2 void refill_avx2(std::uint32_t* px, int x0, int y0, int x1, int y1, std::uint32_t color) {
     const __m256i v = _mm256_set1_epi32(static_cast<int>(color));
     const auto n = static_cast<std::size_t>(x1 - x0);
     for (int y = y0; y < y1; ++y) {
