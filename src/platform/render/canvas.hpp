@@ -128,14 +128,14 @@ public:
     static constexpr std::size_t kTurnKeepBudget = std::size_t{4} << 20;
     TurnKeepStats turn_keep_stats() const;
 
-    struct Stamp;     // a turned picture, sampled once (canvas.cpp)
-    struct TurnKeep;  // the turned pictures kept for reuse (canvas.cpp)
-    struct ArtFrame;  // one frame of art with this draw's inks (canvas.cpp)
-    struct InkHull;   // where a frame of art has ink (canvas.cpp)
-    struct TextLayout;  // a text's lines and runs of ink, laid out for drawing (canvas.cpp)
+    struct Stamp;     // a turned picture, sampled once (turned.hpp)
+    struct TurnKeep;  // the turned pictures kept for reuse (turn_keep.hpp)
+    struct ArtFrame;  // one frame of art with this draw's inks (art.hpp)
+    struct InkHull;   // where a frame of art has ink (art.hpp)
+    struct TextLayout;  // a text's lines and runs of ink, laid out for drawing (text_layout.hpp)
 
 private:
-    struct Prepared;  // a draw checked and made ready (canvas.cpp)
+    struct Prepared;  // a draw checked and made ready (art.hpp)
     bool prepare(const SpriteDraw& d, Prepared& out);
     // draw_outlined for unturned whole-pixel blocks; false when the offsets do not fit it.
     bool draw_outlined_axis(const Prepared& p, const long long (&dx)[4], const long long (&dy)[4],
