@@ -171,6 +171,14 @@ void Canvas::fill_rect(float x0, float y0, float x1, float y1, Color c, float al
                SpanInk(Ink{pack(c.r, c.g, c.b, 255), weight_of(a)}));
 }
 
+Color Canvas::blended(Color below, Color c, float alpha) {
+    std::uint32_t p = pack(below.r, below.g, below.b, 255);
+    const int a = mul255(c.a, alpha255(alpha));
+    if (a != 0) blend_span(&p, 1, SpanInk(Ink{pack(c.r, c.g, c.b, 255), weight_of(a)}));
+    return Color{static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p >> 16),
+                 255};
+}
+
 bool Canvas::prepare(const SpriteDraw& d, Prepared& out) {
     const assets::Sprite* sp = d.sprite;
     if (sp == nullptr || sp->pixels == nullptr || sp->palette == nullptr || sp->width <= 0 ||

@@ -83,6 +83,9 @@ public:
     void draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const SpriteDraw& sprite);
     // Fills the rectangle [x0, x1) x [y0, y1), blending by alpha.
     void fill_rect(float x0, float y0, float x1, float y1, Color c, float alpha = 1);
+    // The colour fill_rect(..., c, alpha) leaves where the canvas shows the opaque `below`:
+    // a see-through layer over an opaque one can then be filled as one opaque colour.
+    static Color blended(Color below, Color c, float alpha);
 
     // UTF-8 text in one of the font roles. Both '#' and '\n' break the line. (x, y) is the
     // top of the first line; the alignment is applied per line about x. Unknown roles or

@@ -300,9 +300,16 @@ void LocalGamesService::draw_banner(render::Canvas& canvas) const {
     const double shown = std::min(in, out);
     const float top = static_cast<float>(kRest - (1 - shown) * (kHeight + kRest));
     const float bottom = top + static_cast<float>(kHeight);
-    canvas.fill_rect(13, top + 3, 470, bottom + 3, Color::hex(0x000814), 0.5f);  // its shadow
+    // A shadow three pixels out and down, under an opaque gold frame round a band that lets
+    // a little of the gold through. The banner is on the screen for seconds on end, over a
+    // game that needs its time, so each pixel is laid down once: the shadow only where the
+    // gold leaves it showing, and the band as the one colour it makes over the gold.
+    constexpr Color kShadow = Color::hex(0x000814);
+    canvas.fill_rect(13, top + 3, 16, bottom + 3, kShadow, 0.5f);
+    canvas.fill_rect(464, top + 3, 470, bottom + 3, kShadow, 0.5f);
+    canvas.fill_rect(16, bottom, 464, bottom + 3, kShadow, 0.5f);
     canvas.fill_rect(16, top, 464, bottom, kGold);
-    canvas.fill_rect(19, top + 3, 461, bottom - 3, kBand, 0.96f);
+    canvas.fill_rect(19, top + 3, 461, bottom - 3, render::Canvas::blended(kGold, kBand, 0.96f));
     if (const assets::Sprite* medal = assets::sprite("servicio_medalla"))
         canvas.draw_sprite({medal, 0, 56, top + static_cast<float>(kHeight / 2)});
     const ServiceLanguage l = language_;

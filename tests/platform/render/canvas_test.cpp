@@ -168,5 +168,31 @@ TEST(Canvas, SeeThroughSpansBlendAlikeWhateverTheirLength) {
                               << ", one pixel at a time " << test::describe(pixels.at(x, y));
 }
 
+// A see-through fill over an opaque colour leaves one colour, which blended() gives: a
+// layer over an opaque one can then go down as one opaque fill.
+TEST(Canvas, BlendedIsWhatAFillLeavesOverAnOpaqueColour) {
+    struct Case {
+        Color below, ink;
+        float alpha;
+    };
+    const Case cases[] = {
+        {Color::hex(0xEBED84), Color::hex(0x0B1A3A), 0.96f},  // the games service's banner
+        {Color::hex(0x02244C), Color{255, 255, 255, 255}, 0.5f},
+        {Color{0, 0, 0, 255}, Color{200, 100, 40, 128}, 0.8f},  // the ink's own alpha counts too
+        {Color{10, 200, 30, 255}, Color{240, 30, 200, 255}, 0.02f},
+        {Color{10, 200, 30, 255}, Color{240, 30, 200, 255}, 1},  // opaque: the ink itself
+        {Color{10, 200, 30, 255}, Color{240, 30, 200, 255}, 0},  // nothing: the colour below
+        {Color{10, 200, 30, 255}, Color{240, 30, 200, 255}, std::numeric_limits<float>::quiet_NaN()},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas;
+        canvas.clear(c.below);
+        canvas.fill_rect(0, 0, 8, 8, c.ink, c.alpha);
+        EXPECT_EQ(Canvas::blended(c.below, c.ink, c.alpha), canvas.at(3, 3))
+            << test::describe(c.below) << " under " << test::describe(c.ink) << " at " << c.alpha;
+    }
+    EXPECT_EQ(Canvas::blended(Color{10, 200, 30, 255}, Color{240, 30, 200, 255}, 1), (Color{240, 30, 200, 255}));
+}
+
 }  // namespace
 }  // namespace orb::render
