@@ -257,11 +257,15 @@ bool Canvas::prepare(const SpriteDraw& d, Prepared& out) {
     out.art.stride = static_cast<std::size_t>(sp->width) + 2 * InkHull::kPad;
     out.art.margin = InkHull::kPad;
     if (solid) {
+        // The inks' colours (0 for none, as solid_colors gives them) are checked against the
+        // ones the copy was made with; the rest of the table, all 0, only when it is made
+        // again: most draws find it ready, and a whole table each draw showed in the figures.
+        const unsigned used = out.art.ink_count;
         std::uint32_t colour[256];
-        solid_colors(out.art, colour);
-        const unsigned used = out.art.ink_count;  // the table is 0 from here on
+        for (unsigned i = 0; i < used; ++i) colour[i] = inks[i].weight != 0 ? inks[i].color : 0u;
         if (hull->coloured_count != used ||
             std::memcmp(hull->coloured_inks, colour, used * sizeof colour[0]) != 0) {
+            std::fill(colour + used, colour + 256, 0u);
             std::memcpy(hull->coloured_inks, colour, sizeof colour);
             hull->coloured_count = used;
             hull->coloured.resize(hull->padded.size());
