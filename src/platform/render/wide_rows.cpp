@@ -70,6 +70,20 @@ ORB_AVX2 inline __m256i load8(const std::uint32_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
+// Only the lanes of m, reading nothing past them.
+ORB_AVX2 inline __m256i load8(const std::uint32_t* p, __m256i m) {
+    return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), m);
+}
+
+// Eight pixels of an outline's composite: the sprite's own colour where it has ink (top bit
+// set), else the silhouettes' colour where any shifted copy has, else what the canvas shows.
+ORB_AVX2 inline __m256i outline_lanes(__m256i own, __m256i any, __m256i was, __m256i white) {
+    const __m256i mc = _mm256_srai_epi32(own, 31), mo = _mm256_srai_epi32(any, 31);
+    const __m256i keep = _mm256_andnot_si256(_mm256_or_si256(mc, mo), was);
+    const __m256i outline = _mm256_andnot_si256(mc, _mm256_and_si256(white, mo));
+    return _mm256_or_si256(_mm256_or_si256(own, outline), keep);
+}
+
 // The lanes of eight picked by a bit each, blended through the table: see-through art over
 // something other than the clear colour (a star behind it, another sprite).
 ORB_AVX2 void blend_lanes(std::uint32_t* line, unsigned lanes, __m256i off,
@@ -151,24 +165,23 @@ ORB_AVX2 void outline_row_avx2(std::uint32_t* line, const std::uint32_t* own,
                                const std::uint32_t* const (&shifted)[4], long long n,
                                std::uint32_t white) {
     const __m256i wv = _mm256_set1_epi32(static_cast<int>(white));
+    // In locals: the canvas stores could otherwise alias them and force a reload each time.
+    const std::uint32_t *const s0 = shifted[0], *const s1 = shifted[1], *const s2 = shifted[2], *const s3 = shifted[3];
     long long x = 0;
     for (; x + 8 <= n; x += 8) {
-        const __m256i c = load8(own + x);
-        const __m256i mc = _mm256_srai_epi32(c, 31);
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(load8(shifted[0] + x), load8(shifted[1] + x)),
-                                            _mm256_or_si256(load8(shifted[2] + x), load8(shifted[3] + x)));
-        const __m256i mo = _mm256_srai_epi32(any, 31);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(load8(s0 + x), load8(s1 + x)),
+                                            _mm256_or_si256(load8(s2 + x), load8(s3 + x)));
         auto* to = reinterpret_cast<__m256i*>(line + x);
-        const __m256i keep = _mm256_andnot_si256(_mm256_or_si256(mc, mo), _mm256_loadu_si256(to));
-        const __m256i outline = _mm256_andnot_si256(mc, _mm256_and_si256(wv, mo));
-        _mm256_storeu_si256(to, _mm256_or_si256(_mm256_or_si256(c, outline), keep));
+        _mm256_storeu_si256(to, outline_lanes(load8(own + x), any, _mm256_loadu_si256(to), wv));
     }
-    for (; x < n; ++x) {
-        const std::uint32_t c = own[x];
-        const auto mc = static_cast<std::uint32_t>(static_cast<std::int32_t>(c) >> 31);
-        const auto mo = static_cast<std::uint32_t>(
-            static_cast<std::int32_t>(shifted[0][x] | shifted[1][x] | shifted[2][x] | shifted[3][x]) >> 31);
-        line[x] = c | (white & mo & ~mc) | (line[x] & ~(mc | mo));
+    if (x < n) {
+        // The row's last few, masked: a grid row is short, and its tail one by one cost as
+        // much as a whole group of eight.
+        const __m256i m = first_lanes(n - x);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(load8(s0 + x, m), load8(s1 + x, m)),
+                                            _mm256_or_si256(load8(s2 + x, m), load8(s3 + x, m)));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(line + x), m,
+                               outline_lanes(load8(own + x, m), any, load8(line + x, m), wv));
     }
 }
 
