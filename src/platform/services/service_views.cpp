@@ -300,8 +300,8 @@ void LocalGamesService::draw_banner(render::Canvas& canvas) const {
     const double shown = std::min(in, out);
     const float top = static_cast<float>(kRest - (1 - shown) * (kHeight + kRest));
     const float bottom = top + static_cast<float>(kHeight);
-    // A shadow three pixels out and down, under an opaque gold frame round a band that lets
-    // a little of the gold through. The banner is on the screen for seconds on end, over a
+    // A shadow reaching past the sides of an opaque gold frame and three pixels below it, and
+    // inside the frame a band that lets a little of the gold through. The banner is on the screen for seconds on end, over a
     // game that needs its time, so each pixel is laid down once: the shadow only where the
     // gold leaves it showing, and the band as the one colour it makes over the gold.
     constexpr Color kShadow = Color::hex(0x000814);
