@@ -145,8 +145,8 @@ private:
                             std::uint32_t white);
     // draw_outlined's one pass for a turned sprite; false when the offsets reach too far or
     // the turn is too big for one grid.
-    bool outline_composite(const Prepared& p, const std::uint32_t (&solid)[256], const long long (&dx)[4],
-                           const long long (&dy)[4], std::uint32_t white);
+    bool outline_composite(const Prepared& p, const long long (&dx)[4], const long long (&dy)[4],
+                           std::uint32_t white);
     // The turned picture of the art, kept for reuse; nullptr when none of it can show, or
     // when (not sample_now) it is a first sighting and has been drawn straight away. With
     // whole_only: the whole picture wherever it lands, or nullptr when too big to keep.

@@ -42,10 +42,10 @@ void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const S
     }
     // Sampled now whatever the canvas shows of the sprite itself: a silhouette may show
     // where the sprite does not.
+    const std::uint32_t white = pack(sil.r, sil.g, sil.b, 255);
+    if (outline_composite(p, dx, dy, white)) return;
     std::uint32_t solid[256];
     solid_colors(p.art, solid);
-    const std::uint32_t white = pack(sil.r, sil.g, sil.b, 255);
-    if (outline_composite(p, solid, dx, dy, white)) return;
     Stamp* st = stamp_for(p.art, p.ox, p.oy, p.sx, p.sy, p.c, p.s, true, /*whole_only=*/true);
     if (st == nullptr) return one_by_one();  // too big to keep whole: not worth the bother
     const TurnKey& k = st->key;
@@ -123,8 +123,7 @@ void Canvas::draw_outlined(const std::array<SpriteDraw, 4>& silhouettes, const S
     }
 }
 
-bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[256],
-                               const long long (&dx)[4], const long long (&dy)[4],
+bool Canvas::outline_composite(const Prepared& p, const long long (&dx)[4], const long long (&dy)[4],
                                std::uint32_t white) {
     // The sprite's colours laid out on a grid with a margin as wide as the offsets reach;
     // each canvas row is then the row's own colour, else the silhouettes' colour where one
@@ -154,6 +153,9 @@ bool Canvas::outline_composite(const Prepared& p, const std::uint32_t (&solid)[2
     // pixels, with no picture kept (an outlined sprite that turns rarely comes back).
     const std::uint8_t* const pix = a.sample;
     const std::uint32_t* const colours = a.colours;
+    // Turned solid art comes with its copy in colours; without one, its inks' table.
+    std::uint32_t solid[256];
+    if (!colours) solid_colors(a, solid);
     const auto aw32 = static_cast<std::uint32_t>(a.stride);
     // The box of the runs, about the origin; rows come in order.
     long long q_lo = k.q1, q_hi = k.q0, r_first = k.r1, r_last = k.r0;
