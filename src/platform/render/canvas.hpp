@@ -220,7 +220,11 @@ private:
     // Texts laid out lately in the game's own faces, looked up by face, scale and text: the
     // same words come back frame after frame.
     const TextLayout& layout_for(const assets::FontRole& role, std::string_view utf8);
+    // Sets of kTextWays: a frame's few dozen texts would often share a slot of their own.
+    static constexpr std::size_t kTextWays = 4;
     std::array<std::unique_ptr<TextLayout>, 64> texts_;
+    std::uint64_t text_clock_ = 0;
+    std::unique_ptr<TextLayout> loose_text_;  // for a face of the caller's own
 };
 
 }  // namespace orb::render

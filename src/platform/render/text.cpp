@@ -248,18 +248,39 @@ void Canvas::draw_text(const assets::FontRole& role, float x, float y, std::stri
 const Canvas::TextLayout& Canvas::layout_for(const assets::FontRole& role, std::string_view utf8) {
     bool fixed = false;
     for (const assets::FontRole& r : assets::all_fonts()) fixed = fixed || r.face == role.face;
-    // FNV-1a over the text, the face and the scale picks the one slot the text may sit in.
+    if (!fixed) {
+        // Not one of the compiled-in faces, whose glyphs never change: laid out afresh, in a
+        // layout of its own, so that it pushes none of the game's texts out.
+        if (!loose_text_) loose_text_ = std::make_unique<TextLayout>();
+        lay_out(*loose_text_, role, utf8);
+        loose_text_->face = nullptr;
+        loose_text_->scale = role.scale;
+        return *loose_text_;
+    }
+    // FNV-1a over the text, the face and the scale picks the set the text may sit in; in it
+    // the text itself, else the way asked for least recently makes room.
     std::uint64_t h = 1469598103934665603ull;
     const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
     for (const char ch : utf8) mix(static_cast<unsigned char>(ch));
     mix(reinterpret_cast<std::uintptr_t>(role.face));
     mix(static_cast<std::uint64_t>(role.scale));
-    auto& slot = texts_[static_cast<std::size_t>(h >> 32) % texts_.size()];
-    if (!slot) slot = std::make_unique<TextLayout>();
-    TextLayout& t = *slot;
-    if (fixed && t.face == role.face && t.scale == role.scale && t.text == utf8) return t;
+    const std::size_t sets = texts_.size() / kTextWays;
+    std::unique_ptr<TextLayout>* const set = texts_.data() + static_cast<std::size_t>(h >> 32) % sets * kTextWays;
+    ++text_clock_;
+    std::unique_ptr<TextLayout>* slot = set;
+    for (std::size_t w = 0; w < kTextWays; ++w) {
+        TextLayout* const c = set[w].get();
+        if (c && c->face == role.face && c->scale == role.scale && c->text == utf8) {
+            c->used = text_clock_;
+            return *c;
+        }
+        if (!c || (*slot && c->used < (*slot)->used)) slot = set + w;
+    }
+    if (!*slot) *slot = std::make_unique<TextLayout>();
+    TextLayout& t = **slot;
+    t.used = text_clock_;
     lay_out(t, role, utf8);
-    t.face = fixed ? role.face : nullptr;
+    t.face = role.face;
     t.scale = role.scale;
     t.text.assign(utf8);
     return t;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct Canvas::TextLayout {
     const assets::Face* face = nullptr;
     int scale = 0;
     std::string text;
+    std::uint64_t used = 0;  // when it was last asked for, for its set's choice
 };
 
 }  // namespace orb::render

@@ -461,5 +461,31 @@ TEST(Text, GameFacesDrawEachTextAfreshWhenItChanges) {
     for (std::size_t i = 1; i < 5; ++i) EXPECT_FALSE(seen[i] == seen[i - 1]) << i;
 }
 
+// More texts than the canvas keeps layouts for, drawn twice in different orders: every one,
+// kept or pushed out meanwhile, comes out as a fresh canvas draws it.
+TEST(Text, ManyGameTextsComeOutRightWhetherKeptOrNot) {
+    const assets::FontRole* small = assets::font("fuente_4");
+    const assets::FontRole* big = assets::font("fuente");
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(big, nullptr);
+    std::vector<std::pair<const assets::FontRole*, std::string>> texts;
+    for (int i = 0; i < 150; ++i) texts.emplace_back(i % 3 ? small : big, "+" + std::to_string(i * 7));
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < texts.size(); ++i) order.push_back(i);
+    for (std::size_t i = 0; i < texts.size(); ++i) order.push_back((i * 37) % texts.size());
+    Canvas reused;
+    int mismatches = 0;
+    for (const std::size_t i : order) {
+        const auto& [role, text] = texts[i];
+        reused.clear(kSky);
+        reused.draw_text(*role, 240, 300, text, Align::Center, kInk);
+        Canvas fresh;
+        fresh.clear(kSky);
+        fresh.draw_text(*role, 240, 300, text, Align::Center, kInk);
+        if (!(snapshot(reused) == snapshot(fresh)) && mismatches++ < 3) ADD_FAILURE() << text;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 }  // namespace
 }  // namespace orb::render
