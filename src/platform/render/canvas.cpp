@@ -161,20 +161,27 @@ void Canvas::clear(Color c) {
     drawn_.restart();
 }
 
+namespace {
+
+// What a fill of c at alpha lays down; weight 0, which leaves a pixel as it is, for nothing.
+Ink fill_ink(Color c, float alpha) {
+    return Ink{pack(c.r, c.g, c.b, 255), weight_of(mul255(c.a, alpha255(alpha)))};
+}
+
+}  // namespace
+
 void Canvas::fill_rect(float x0, float y0, float x1, float y1, Color c, float alpha) {
     if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1)) return;
-    const int a = mul255(c.a, alpha255(alpha));
-    if (a == 0) return;
+    const Ink ink = fill_ink(c, alpha);
+    if (ink.weight == 0) return;
     const Rect box{round_px(x0), round_px(y0), round_px(x1), round_px(y1)};
     drawn_.add(box.x0, box.y0, box.x1, box.y1);
-    fill_block(px_.data(), box.x0, box.y0, box.x1, box.y1,
-               SpanInk(Ink{pack(c.r, c.g, c.b, 255), weight_of(a)}));
+    fill_block(px_.data(), box.x0, box.y0, box.x1, box.y1, SpanInk(ink));
 }
 
 Color Canvas::blended(Color below, Color c, float alpha) {
     std::uint32_t p = pack(below.r, below.g, below.b, 255);
-    const int a = mul255(c.a, alpha255(alpha));
-    if (a != 0) blend_span(&p, 1, SpanInk(Ink{pack(c.r, c.g, c.b, 255), weight_of(a)}));
+    blend_span(&p, 1, SpanInk(fill_ink(c, alpha)));
     return Color{static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p >> 16),
                  255};
 }

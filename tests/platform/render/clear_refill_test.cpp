@@ -48,7 +48,6 @@ std::string not_all(const Canvas& got, Color c) {
 // Round art with a see-through rim.
 std::vector<std::string> round_rows(int size) { return test::round_rows(size, true); }
 
-
 // A face whose spacing is negative, so a wide glyph reaches past the line's width.
 class OverlappingFont {
 public:
