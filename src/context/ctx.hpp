@@ -66,9 +66,14 @@ struct Ctx {
     audio::Mixer* mixer;
     engine::Rng rng;  // every draw of the game's rules
     mutable engine::Rng fx;  // purely visual draws (shake); never changes a replay
-    // The part of the view's offset that is only the camera's shake: a frontend whose player
-    // asked for less motion draws without it (the draws behind it still happen).
+    // The part of the view's offset that is only the camera's shake (a fast drop's landing):
+    // a frontend whose player asked for less motion draws without it (the draws behind it
+    // still happen).
     double view_shake = 0;
+    // An offset of the picture alone (the death's shake): it moves what is drawn, never the
+    // view that turns a touch into scene coordinates, so a tap lands where the finger is
+    // whether the effects are on, off or stilled.
+    double picture_shake = 0;
     // The draws of the run's effects alone. Apart from `fx` because some of `fx`'s draws
     // (the rising texts' scatter, the landing shake under a finger) show in the state, and an
     // effect switched off must not shift them.

@@ -31,6 +31,10 @@ Game::Game(store::Storage& storage, platform::Device& device, platform::GamesSer
         if (k == engine::Key::Back) game::answer_back_key(*ctx_);
     });
     engine_->set_scene_start([this](std::string_view scene) {
+        // A scene ends without its entities' destroy events: a shake cut short by leaving or
+        // restarting must not carry its offset into the new scene.
+        ctx_->view_shake = 0;
+        ctx_->picture_shake = 0;
         game::run_scene_setup(*ctx_, scene);
         // Scene changes are the moments the save file goes to durable storage.
         save_.flush();
@@ -55,7 +59,10 @@ void Game::step(std::span<const engine::InputEvent> input) {
 void Game::draw(render::Canvas& canvas) {
     ctx_->rng.lock(true);
     const double view_y = engine_->view_y;
-    if (reduced_motion_) engine_->view_y -= ctx_->view_shake;
+    if (reduced_motion_)
+        engine_->view_y -= ctx_->view_shake;
+    else
+        engine_->view_y += ctx_->picture_shake;
     engine_->draw(canvas);
     engine_->view_y = view_y;
     ctx_->rng.lock(false);

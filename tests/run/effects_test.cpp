@@ -3,6 +3,7 @@
 // their setting.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -97,7 +98,7 @@ TEST(Effects, AColourChangeRingsInTheNewColourAndPulses) {
     EXPECT_EQ(run.device.pulses[0], run::Efecto::kColourPulse);
 }
 
-TEST(Effects, ADeathFlashesShakesTheViewAndPulses) {
+TEST(Effects, ADeathFlashesShakesThePictureAndPulses) {
     RunScene run;
     run.device.pulses.clear();
     auto& b = run.on_animal<run::AEsquivar>();
@@ -107,14 +108,70 @@ TEST(Effects, ADeathFlashesShakesTheViewAndPulses) {
     EXPECT_EQ(effects_of(run, run::Efecto::Look::Flash), 1);
     EXPECT_EQ(effects_of(run, run::Efecto::Look::Shake), 1);
     double widest = 0;
+    int moved = 0;
     for (int i = 0; i < run::Efecto::kShakeFrames + 2; ++i) {
         run.step();
-        widest = std::max(widest, std::abs(run.eng().view_y));
+        widest = std::max(widest, std::abs(run.ctx().picture_shake));
+        // The view that maps touches stays put: only what is drawn moves.
+        ASSERT_EQ(run.eng().view_y, 0) << "frame " << i << " after the death";
+        if (run.ctx().picture_shake != 0) {
+            const double shake = run.ctx().picture_shake;
+            render::Canvas still;
+            run.ctx().picture_shake = 0;
+            run.game->draw(still);
+            run.ctx().picture_shake = shake;
+            moved += std::memcmp(still.rgba(), run.canvas.rgba(), render::Canvas::kWidth * render::Canvas::kHeight * 4) != 0;
+        }
     }
     EXPECT_GT(widest, 12) << "stronger than a landing's shake";
-    EXPECT_EQ(run.eng().view_y, 0) << "the view comes to rest";
+    EXPECT_GT(moved, 0) << "the shake shows in the picture";
+    EXPECT_EQ(run.ctx().picture_shake, 0) << "the picture comes to rest";
     ASSERT_FALSE(run.device.pulses.empty());
     EXPECT_EQ(run.device.pulses.front(), run::Efecto::kDeathPulse);
+}
+
+// A scene ends without its entities' destroy events: neither shake may outlive it.
+TEST(Effects, AShakeCutShortByARestartLeavesNoOffset) {
+    RunScene run;
+    auto& b = run.on_animal<run::AEsquivar>();
+    b.frame = (run.colour() + 1) % 4;
+    run.step(3);
+    ASSERT_NE(run.ctx().picture_shake, 0);
+    run.ctx().view_shake = 7;  // as if a landing's shake were under way
+    run.eng().restart_scene();
+    run.step();
+    EXPECT_EQ(run.ctx().picture_shake, 0);
+    EXPECT_EQ(run.ctx().view_shake, 0);
+}
+
+// A tap in the frames after a death lands where the finger is, shake or no shake: the same
+// input gives the same state and save with the effects on, off, or stilled for a player who
+// asked for less motion. The tap here is a hair under the sound button, where a shaken view
+// once put it on the button.
+TEST(Effects, TapsAfterADeathLandWhereTheFingerIsWhateverTheShake) {
+    for (int after = 1; after <= run::Efecto::kShakeFrames; ++after) {
+        SCOPED_TRACE("a tap " + std::to_string(after) + " frames after the death");
+        RunScene on(5), off(5), still(5);
+        off.ctx().effects = false;
+        still.game->set_reduced_motion(true);
+        const bool sound = on.st().sonido;
+        double tap_x = 0, tap_y = 0;
+        for (RunScene* run : {&on, &off, &still}) {
+            const engine::Box button = *run->eng().first("sonido")->bbox();
+            tap_x = (button.left + button.right) / 2;
+            tap_y = button.bottom + 3 - run->eng().view_y;
+            auto& b = run->on_animal<run::AEsquivar>();
+            b.frame = (run->colour() + 1) % 4;
+            run->step(after);
+            run->tap(tap_x, tap_y);
+            run->step(60);
+        }
+        EXPECT_EQ(on.st().sonido, sound) << "the tap missed the button";
+        EXPECT_TRUE(state_json(*on.game) == state_json(*off.game)) << "the state with the effects off";
+        EXPECT_TRUE(state_json(*on.game) == state_json(*still.game)) << "the state with less motion";
+        EXPECT_TRUE(on.storage.text() == off.storage.text()) << "the save with the effects off";
+        EXPECT_TRUE(on.storage.text() == still.storage.text()) << "the save with less motion";
+    }
 }
 
 // Neither the rules' generator nor the shared visual one: the effects have their own, so an

@@ -73,8 +73,9 @@ void Efecto::on_step(Ctx& c) {
     } else if (look == Look::Shake) {
         // Stronger than a landing's shake, and dying away.
         const double reach = kShakeReach * (1.0 - static_cast<double>(age) / kShakeFrames);
-        // All of it is shake, so a player who asked for less motion does not see it.
-        c.eng().view_y = c.view_shake = age >= kShakeFrames ? 0 : c.looks.real(-reach, reach);
+        // The picture shakes, not the view: the touches of these frames land where the finger
+        // is. A player who asked for less motion does not see it.
+        c.picture_shake = age >= kShakeFrames ? 0 : c.looks.real(-reach, reach);
     }
     if (age >= life()) c.eng().destroy(*this);
 }

@@ -1,5 +1,5 @@
 // A purely visual effect of the run: a burst of pixels, a ring, a white flash or a shake of
-// the view. It draws and moves with the effects' own visual generator only, touches no rule and is left
+// the picture. It draws and moves with the effects' own visual generator only, touches no rule and is left
 // out of the state a replay compares, so a run plays the same with the effects on or off.
 #pragma once
 
@@ -21,7 +21,8 @@ public:
     static void burst(Ctx& c, double x, double y, int colour);
     // A ring growing out of a point in a colour index's colour: the planet's new colour.
     static void ring(Ctx& c, double x, double y, int colour);
-    // A short white flash over the whole view, and a strong shake of the view: the death.
+    // A short white flash over the whole view, and a strong shake of the picture (never of
+    // the view that maps touches): the death.
     static void flash_and_shake(Ctx& c);
 
     // A colour index's colour (0 blue, 1 yellow, 2 red, 3 black, 4 white) in its light shade,
