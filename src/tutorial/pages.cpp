@@ -3,7 +3,9 @@
 #include "animals/catalogue.hpp"
 #include "context/ctx.hpp"
 #include "context/layers.hpp"
+#include "platform/render/canvas.hpp"
 #include "state/save_keys.hpp"
+#include "tutorial/chulo.hpp"
 #include "tutorial/personaje_tutorial.hpp"
 #include "tutorial/texts.hpp"
 
@@ -13,9 +15,12 @@ namespace {
 
 constexpr render::Color kInkDark = render::Color::hex(0x000000);
 constexpr render::Color kInkLight = render::Color::hex(0xFFFFFF);
+constexpr std::string_view kFont = "fuente_4";
 
-// The page text's place, and the fox's at the top of the page.
-constexpr double kTextX = 240, kTextY = 450;
+// The middle of the page text's block, and the fox's place at the top of the page. Centring
+// the block, rather than hanging it from its first line, keeps a long page's last line off
+// the page dots at the card's foot, as far as a short page's.
+constexpr double kTextX = 240, kTextMiddle = 450;
 constexpr double kFoxX = 224, kFoxY = 288;
 // The tap hint in the page's lower right corner: a tap turns the page.
 constexpr double kTapX = 418, kTapY = 628;
@@ -71,7 +76,12 @@ void TextTuto::on_draw(const Ctx& c, engine::Painter& p) const {
     const int n = picture ? picture->frame_index() : 0;
     // The first and last pages are light, the three lessons dark.
     const render::Color ink = n == 0 || n == Tutorial::kPages - 1 ? kInkDark : kInkLight;
-    p.text("fuente_4", kTextX, kTextY, page(c), render::Align::Center, ink, 1);
+    const std::string_view text = page(c);
+    const double top = kTextMiddle - render::Canvas::measure_text(kFont, text).height / 2.0;
+    p.text(kFont, kTextX, top, text, render::Align::Center, ink, 1);
+    // The tick leaves from the pages too: it says so under it, as in the demonstration.
+    if (const auto ready = Chulo::label(c))
+        p.text(Chulo::kLabelFont, ready->x, ready->y, ready->text, render::Align::Center, kInkLight, 1);
 }
 
 void Dibujarp::on_create(Ctx&) {

@@ -15,6 +15,7 @@
 #include "run/outline.hpp"
 #include "run/physics.hpp"
 #include "run/world.hpp"
+#include "tutorial/chulo.hpp"
 #include "tutorial/texts.hpp"
 #include "tutorial/touch_tuto.hpp"
 
@@ -40,11 +41,6 @@ constexpr double kTextAbove = 100;
 // A timer set from a timer event is counted down once more in that same pass when its slot
 // comes later, or its entity does: one frame more keeps the schedule to the frame.
 constexpr int kSameFrame = 1;
-
-// The "Ready!" caption stands this far under the tick button. Our button's origin is its
-// middle, so the distance is taken from the bottom of its box, which keeps the caption off
-// the button.
-constexpr double kUnderButton = 15;
 
 // The highest the "You" caption climbs: just under the two lines of the pixel caption.
 constexpr double kYouHighest = 138;
@@ -235,11 +231,9 @@ std::vector<PersonajeTutorial::Caption> PersonajeTutorial::captions(const Ctx& c
     const double you_y = std::max(y - 42, kYouHighest);
     add(texts::kYou, x - 65, you_y, render::Align::Right, Arrow{x - 55, you_y + 15, kRight});
     add(texts::kRegularBlocks, 145, 80, render::Align::Left, Arrow{130, 110, kLeft});
-    if (const engine::Entity* tick = eng.first("chulo")) {
-        const auto box = tick->bbox();
-        out.push_back({"fuente_3", std::string(state::pick(s, texts::kReady)), engine::Engine::kViewWidth / 2,
-                       (box ? box->bottom : tick->y) + kUnderButton, render::Align::Center, std::nullopt});
-    }
+    if (const auto ready = Chulo::label(c))
+        out.push_back({Chulo::kLabelFont, std::string(ready->text), ready->x, ready->y, render::Align::Center,
+                       std::nullopt});
     return out;
 }
 

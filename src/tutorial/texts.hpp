@@ -30,8 +30,9 @@ inline constexpr std::array kHints{
          "Get omniblocks\nto unlock animals\nand power-ups", Rule::SpanishWhenChosen},
 };
 
-// The five pages read before the demonstration: a welcome, the colour rule, the jump and
-// the double jump, the fast fall, and a send-off.
+// The five pages read before the demonstration: a welcome, the colour rule, the tap that
+// jumps and the second tap in the air, the swipe down, and a send-off. They say what the
+// finger really does: a tap jumps (there is no swipe up), a swipe down drops fast.
 inline constexpr std::array kPages{
     Text{"¡Bienvenido a Orbelune!\n\nTres cosas que saber\nantes de jugar.",
          "Welcome to Orbelune!\n\nThree things to know\nbefore you play.", Rule::SpanishWhenChosen},
@@ -40,10 +41,9 @@ inline constexpr std::array kPages{
          "Collect the pixels of\nthe planet's color and\ndodge the others.\n\n"
          "The planet changes color\nevery time you land.",
          Rule::SpanishWhenChosen},
-    Text{"Desliza hacia arriba\npara saltar.\n\nHazlo otra vez en el aire\npara un segundo salto.",
-         "Swipe up to jump.\n\nDo it again in the air\nfor a second jump.", Rule::SpanishWhenChosen},
-    Text{"Desliza hacia abajo\npara caer más rápido.", "Swipe down\nto fall faster.",
-         Rule::SpanishWhenChosen},
+    Text{"Toca la pantalla\npara saltar.\n\nToca otra vez en el aire\npara un segundo salto.",
+         "Tap the screen to jump.\n\nTap again in the air\nfor a second jump.", Rule::SpanishWhenChosen},
+    Text{"Desliza hacia abajo\npara caer rápido.", "Swipe down\nto fall fast.", Rule::SpanishWhenChosen},
     Text{"¡Eso es todo!\n\nTus animales\nte esperan.", "That's all!\n\nYour animals\nare waiting.",
          Rule::SpanishWhenChosen},
 };
