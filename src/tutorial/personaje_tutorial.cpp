@@ -1,6 +1,5 @@
 #include "tutorial/personaje_tutorial.hpp"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -42,14 +41,13 @@ constexpr double kTextAbove = 100;
 // comes later, or its entity does: one frame more keeps the schedule to the frame.
 constexpr int kSameFrame = 1;
 
-// The highest the "You" caption climbs: just under the two lines of the pixel caption.
-constexpr double kYouHighest = 138;
-
 }  // namespace
 
 void start_demonstration(Ctx& c) {
-    c.eng().create(PersonajeTutorial::kKind, kAnimalX, kAnimalY);
-    c.eng().create(TouchTuto::kKind, kAnimalX, kAnimalY);
+    const engine::Entity* ground = c.eng().first("bloque");
+    const double x = ground ? ground->x : engine::Engine::kViewWidth / 2;
+    c.eng().create(PersonajeTutorial::kKind, x, kAnimalY);
+    c.eng().create(TouchTuto::kKind, x, kAnimalY);
 }
 
 void PersonajeTutorial::on_create(Ctx&) {
@@ -226,10 +224,9 @@ std::vector<PersonajeTutorial::Caption> PersonajeTutorial::captions(const Ctx& c
             Arrow{sound->x, sound->y + 45, kUp});
     if (const run::World* w = eng.first<run::World>())
         add(texts::kPlanet, w->x, w->y + 180, render::Align::Center, Arrow{w->x, w->y + 175, kUp});
-    // "You" rides with the fox, but no higher than just under the pixel counters' caption,
-    // which its double jump would otherwise run it into.
-    const double you_y = std::max(y - 42, kYouHighest);
-    add(texts::kYou, x - 65, you_y, render::Align::Right, Arrow{x - 55, you_y + 15, kRight});
+    // "You" rides with the fox through every jump, as its arrow does: the scene stands the
+    // fox far enough right that this column keeps clear of the pixel counters' caption.
+    add(texts::kYou, x - 65, y - 42, render::Align::Right, Arrow{x - 55, y - 27, kRight});
     add(texts::kRegularBlocks, 145, 80, render::Align::Left, Arrow{130, 110, kLeft});
     if (const auto ready = Chulo::label(c))
         out.push_back({Chulo::kLabelFont, std::string(ready->text), ready->x, ready->y, render::Align::Center,

@@ -87,8 +87,8 @@ private:
     void send(Ctx& c);
 };
 
-// Where the demonstration stands: the animal on the planet's top, the hand beside it.
-inline constexpr double kAnimalX = 270;
+// How high the demonstration starts: the animal, over the planet's ground piece, settles on
+// it at once. Its x is the ground's, so moving the planet in the scene moves the fox along.
 inline constexpr double kAnimalY = 190;
 
 // Starts the demonstration: the animal and its swipe hand.

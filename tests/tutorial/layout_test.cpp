@@ -3,6 +3,7 @@
 // arrow stands between its caption and what it names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -83,6 +84,40 @@ TEST_P(Layout, NothingRunsIntoAnythingElseThroughALoop) {
         }
     }
     EXPECT_EQ(hints, (std::set<int>{0, 1, 2, 3})) << "every hint was on the screen";
+}
+
+// "You" keeps its place beside the fox through the whole of a double jump, the fall and the
+// shake of its landing included, drawn where it is said to be and on the screen.
+TEST_P(Layout, TheYouCaptionRidesWithTheFoxThroughADoubleJump) {
+    const int idiomas = GetParam();
+    testing::MenuRun run("r_tutorial", 2, testing::save_with_language(idiomas, "Tutorial=\"1\"\n"));
+    auto* fox = run.eng().first<PersonajeTutorial>();
+    ASSERT_NE(fox, nullptr);
+    const std::string you = idiomas == 1 ? "Tú" : "You";
+    while (fox->doblesalto == 0) run.step();
+    double highest = fox->y;
+    int frames = 0;
+    for (; frames < 200 && fox->doblesalto != 0; ++frames) {
+        run.step();
+        highest = std::min(highest, fox->y);
+        SCOPED_TRACE("fox at y " + std::to_string(fox->y));
+        const PersonajeTutorial::Caption* caption = nullptr;
+        const auto captions = fox->captions(run.ctx());
+        for (const auto& k : captions)
+            if (k.text == you) caption = &k;
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->align, render::Align::Right);
+        EXPECT_DOUBLE_EQ(caption->x - fox->x, -65);
+        EXPECT_DOUBLE_EQ(caption->y - fox->y, -42);
+        ASSERT_TRUE(caption->arrow.has_value());
+        EXPECT_DOUBLE_EQ(caption->arrow->x - fox->x, -55);
+        EXPECT_DOUBLE_EQ(caption->arrow->y - fox->y, -27);
+        EXPECT_EQ(caption->arrow->angle, 0) << "pointing right, at the fox";
+        EXPECT_TRUE(run.shows("fuente_4", fox->x - 65, fox->y - 42, you, render::Align::Right));
+        EXPECT_GE(caption->y - run.eng().view_y, 0) << "on the screen";
+    }
+    EXPECT_LT(frames, 200) << "the fox landed";
+    EXPECT_LT(highest, fox->y - 100) << "the double jump took the fox high";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Layout, ::testing::Values(1, 2));
