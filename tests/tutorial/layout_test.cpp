@@ -96,9 +96,13 @@ TEST_P(Layout, TheYouCaptionRidesWithTheFoxThroughADoubleJump) {
     const std::string you = idiomas == 1 ? "Tú" : "You";
     while (fox->doblesalto == 0) run.step();
     double highest = fox->y;
-    int frames = 0;
-    for (; frames < 200 && fox->doblesalto != 0; ++frames) {
+    int frames = 0, after_landing = 0;
+    bool shook = false;
+    // On through the landing's shake (5 frames), a few frames more.
+    for (; frames < 200 && after_landing < 8; ++frames) {
         run.step();
+        if (fox->doblesalto == 0) ++after_landing;
+        shook = shook || run.eng().view_y != 0;
         highest = std::min(highest, fox->y);
         SCOPED_TRACE("fox at y " + std::to_string(fox->y));
         const PersonajeTutorial::Caption* caption = nullptr;
@@ -118,6 +122,7 @@ TEST_P(Layout, TheYouCaptionRidesWithTheFoxThroughADoubleJump) {
     }
     EXPECT_LT(frames, 200) << "the fox landed";
     EXPECT_LT(highest, fox->y - 100) << "the double jump took the fox high";
+    EXPECT_TRUE(shook) << "the landing shook the view";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Layout, ::testing::Values(1, 2));
