@@ -8,7 +8,9 @@
 #include "animals/catalogue.hpp"
 #include "context/ctx.hpp"
 #include "run/blocks/a_esquivar_4.hpp"
+#include "run/end/booking.hpp"
 #include "run/end/layout.hpp"
+#include "run/end/sumaromni.hpp"
 #include "run/hud/hud_text.hpp"
 #include "run/texts.hpp"
 #include "run/world.hpp"
@@ -52,44 +54,6 @@ constexpr std::array<std::string_view, 9> kRunControls{
     "omnib",      "dibujar_pixeles2", "dibujar_pixeles", "dibujarnivel", "dibujar_textopoder",
     "icopoderes", "fondo_textocolor", "sonido",          "barra_carga"};
 
-// The unlocks earned by games played, this run's score and the level, straight from the
-// catalogue's thresholds. Each row that holds is written and its achievement unlocked again,
-// every time, through the death's one access to the file.
-void apply_unlocks(Ctx& c, state::SaveFile::Access& f, std::vector<int>& newly) {
-    const state::GameState& s = c.st;
-    for (int n = 1; n <= animals::kAnimalCount; ++n) {
-        const animals::Animal& a = animals::animal(n);
-        double value = 0;
-        switch (a.unlock) {
-            case animals::Unlock::GamesPlayed: value = s.partidas; break;
-            case animals::Unlock::Score: value = s.puntos; break;
-            case animals::Unlock::Level: value = s.nivel; break;
-            default: continue;
-        }
-        if (value < a.threshold) continue;
-        if (!f.is_unlocked(n)) newly.push_back(n);  // told on the game-over screen
-        f.unlock(n);
-        c.games.unlock_achievement("logro_animal_" + std::to_string(n));
-    }
-}
-
-// The death's pass over the save file, in one access.
-void book_save(Ctx& c, ZorroParte2& remains) {
-    state::GameState& s = c.st;
-    auto f = c.save.open();
-    f.raise(state::keys::kDeaths, 1);
-    // A glitch block may have changed the animal during the run; the next run plays it.
-    f.write(state::keys::kSelectedAnimal, s.personaje);
-    apply_unlocks(c, f, remains.desbloqueados);
-    if (s.puntos > s.maxpuntos) {
-        remains.nuevo_record = true;
-        s.maxpuntos = s.puntos;
-        f.write(state::keys::kBestScore, s.maxpuntos);
-    }
-    f.write(state::keys::kTotalScore, s.totalpuntos);
-    f.write(state::keys::kOmniblocks, s.pomni);
-}
-
 // Whether omniblocks are still on their way: a pixel in flight, or a full batch that the
 // next beat will send. The controls wait for them, so the omniblock icon is never taken away
 // under a pixel flying to it and no cashed pixel is lost.
@@ -97,6 +61,29 @@ bool cash_in_under_way(Ctx& c) {
     if (c.eng().exists("sumaromni")) return true;
     return std::any_of(kBatches.begin(), kBatches.end(),
                        [&](const Batch& b) { return c.st.*b.count >= b.size; });
+}
+
+// Everything the cash-in has still to give, given at once: every pixel in flight arrives and
+// every full batch is one omniblock, as they would have by the time the controls came up.
+void finish_cash_in(Ctx& c) {
+    state::GameState& s = c.st;
+    bool arrived = false;
+    for (engine::Entity* p : c.eng().all(Sumaromni::kKind)) {
+        c.eng().destroy(*p);
+        s.pomni += 1;
+        arrived = true;
+    }
+    for (const Batch& b : kBatches) {
+        if (s.*b.count < b.size) continue;
+        const double batches = std::floor(s.*b.count / b.size);
+        s.*b.count -= batches * b.size;
+        s.pomni += batches;
+        arrived = true;
+    }
+    if (arrived) {  // as the last arrival leaves them
+        s.pb = "";
+        s.pc = 5;
+    }
 }
 
 }  // namespace
@@ -117,15 +104,14 @@ void ZorroParte2::on_create(Ctx& c) {
     timer[kBeatTimer] = kFirstBeat;
 
     c.play("explosion");
-    c.games.submit_score("record_omni", s.pomni);
-    s.totalpuntos += s.puntos;
-
     sprite = animals::art(animals::clamp_number(s.personaje), animals::Role::MainRemains);
     c.eng().destroy_all("volver");
     if (World* w = c.eng().first<World>()) w->angle = 0;
     throw_up(c, kBodyMaxSideways);
 
-    book_save(c, *this);
+    const RunResult result = book_result(c, RunEnd::Death);
+    nuevo_record = result.new_best;
+    desbloqueados = result.unlocked;
 
     for (std::string_view b : kPowerButtons)
         for (engine::Entity* e : c.eng().all(b)) e->frame = 2;
@@ -155,6 +141,15 @@ void ZorroParte2::on_timer(Ctx& c, int n) {
     }
 }
 
+void ZorroParte2::on_scene_end(Ctx& c) {
+    // Left before the controls came up (the back key, say): the file and the state end as
+    // waiting would have left them, so nothing cashed or collected is lost by not waiting,
+    // and the score still reaches its leaderboard.
+    if (controles) return;
+    finish_cash_in(c);
+    book_stock(c);
+}
+
 void ZorroParte2::cash_in_beat(Ctx& c) {
     state::GameState& s = c.st;
     const bool any = std::any_of(kBatches.begin(), kBatches.end(),
@@ -171,7 +166,6 @@ void ZorroParte2::cash_in_beat(Ctx& c) {
 
 void ZorroParte2::show_controls(Ctx& c) {
     controles = true;
-    state::GameState& s = c.st;
     engine::Engine& eng = c.eng();
     const double left = eng.view_x;
     const double middle = eng.view_x + engine::Engine::kViewWidth / 2;
@@ -185,16 +179,7 @@ void ZorroParte2::show_controls(Ctx& c) {
     // Sharing belongs to the moment the score is known, beside it.
     eng.create("sharet", left + kShareButtonX, kShareButtonY);
 
-    {
-        auto f = c.save.open();
-        f.write(state::keys::kTotalScore, s.totalpuntos);
-        f.write(state::keys::kOmniblocks, s.pomni);
-        f.write(state::keys::kBluePixels, s.pazul);
-        f.write(state::keys::kYellowPixels, s.pamarillo);
-        f.write(state::keys::kRedPixels, s.projo);
-        f.write(state::keys::kBlackPixels, s.pnegro);
-    }
-    c.games.submit_score("record_puntos", s.puntos);
+    book_stock(c);
 
     for (std::string_view k : kRunControls) eng.destroy_all(k);
 }
