@@ -39,13 +39,24 @@ constexpr std::array<Batch, 4> kBatches{{
 constexpr double kBatchX = 50;
 
 // The game-over notices: a new best over the best-score line, the unlocked animals between
-// the planet and the buttons.
+// the planet and the game-over buttons, clear of the power buttons, which stay at the right
+// edge. Up to a row of animals stand with their art over their names; more are named in rows,
+// three at a time, and rows beyond those take turns: every name is read in full, whatever a
+// run unlocked.
 constexpr render::Color kGold = render::Color::hex(0xFFE070);
 constexpr double kNewBestY = 222;
 constexpr double kUnlockedLabelY = 532;
-constexpr double kUnlockedArtY = 578;
-constexpr double kUnlockedGap = 150;
-constexpr std::size_t kMostShown = 3;
+constexpr double kArtY = 582;           // the art's middle
+constexpr double kNameUnderArtY = 606;  // a name's top, under its art
+constexpr double kNamesTop = 560;       // the first row of names alone
+constexpr double kNameRow = 24;
+constexpr std::size_t kRowsOfNames = 3;
+constexpr double kCellGap = 12;
+constexpr double kArtWidth = 48;
+constexpr std::size_t kMostInARow = 4;
+constexpr double kViewMargin = 8;     // from the view's left edge
+constexpr double kButtonsMargin = 6;  // from the power buttons' left edge
+constexpr int kTurnFrames = 150;      // how long each turn of rows is shown
 
 constexpr std::array<std::string_view, 4> kPowerButtons{"poder_1", "poder_2", "poder_3", "poder_4"};
 
@@ -84,6 +95,21 @@ void finish_cash_in(Ctx& c) {
         s.pb = "";
         s.pc = 5;
     }
+}
+
+// The strip the unlocked animals are told in, across the view: from its left margin to the
+// power buttons (or the right margin when there are none).
+struct Strip {
+    double left, right;
+};
+
+Strip notice_strip(const Ctx& c) {
+    const double view_left = c.eng().view_x;
+    Strip s{view_left + kViewMargin, view_left + engine::Engine::kViewWidth - kViewMargin};
+    for (std::string_view b : kPowerButtons)
+        for (const engine::Entity* e : c.eng().all(b))
+            if (const auto box = e->bbox()) s.right = std::min(s.right, box->left - kButtonsMargin);
+    return s;
 }
 
 }  // namespace
@@ -128,6 +154,7 @@ void ZorroParte2::on_step(Ctx&) {
         timer[kControlsTimer] = kControlsDelay;
         endgame = true;
     }
+    if (controles) ++shown_for;
 }
 
 void ZorroParte2::on_timer(Ctx& c, int n) {
@@ -188,7 +215,7 @@ void ZorroParte2::on_draw(const Ctx& c, engine::Painter& p) const {
     p.self(*this);
     if (!controles) return;
     // What the run achieved, said where the player looks once the controls are up: a new best
-    // over the best-score line, and each animal unlocked, with its art, under the planet.
+    // over the best-score line, and each animal unlocked under the planet.
     const double middle = c.eng().view_x + engine::Engine::kViewWidth / 2;
     if (nuevo_record)
         p.text("fuente2", middle, kNewBestY, state::pick(c.st, texts::kNewBest), render::Align::Center, kGold);
@@ -196,16 +223,44 @@ void ZorroParte2::on_draw(const Ctx& c, engine::Painter& p) const {
     const std::string_view label =
         state::pick(c.st, desbloqueados.size() == 1 ? texts::kNewAnimal : texts::kNewAnimals);
     p.text("fuente2", middle, kUnlockedLabelY, label, render::Align::Center, kGold);
-    const std::size_t shown = std::min<std::size_t>(desbloqueados.size(), kMostShown);
-    for (std::size_t i = 0; i < shown; ++i) {
-        const double cx = middle + (static_cast<double>(i) - (static_cast<double>(shown) - 1) / 2) * kUnlockedGap;
-        const int n = desbloqueados[i];
-        p.sprite(animals::art(n, animals::Role::Walk), 0, cx - 28, kUnlockedArtY);
-        p.text("fuente_3", cx, kUnlockedArtY - 8, animals::animal(n).name, render::Align::Left, kTextWhite);
+
+    // Every cell is as wide as the longest name told (and never narrower than the art), so
+    // the names line up in columns and none runs into the next.
+    const Strip strip = notice_strip(c);
+    double widest = kArtWidth;
+    for (int n : desbloqueados)
+        widest = std::max(widest, static_cast<double>(render::Canvas::measure_text("fuente_3", animals::animal(n).name).width));
+    const double cell = widest + kCellGap;
+    const auto fit = static_cast<std::size_t>(std::max(1.0, std::floor((strip.right - strip.left + kCellGap) / cell)));
+    const std::size_t in_a_row = std::min(kMostInARow, fit);
+    const bool with_art = desbloqueados.size() <= in_a_row;
+    const std::size_t per_turn = with_art ? in_a_row : in_a_row * kRowsOfNames;
+    const std::size_t turns = (desbloqueados.size() + per_turn - 1) / per_turn;
+    const std::size_t turn = static_cast<std::size_t>(shown_for / kTurnFrames) % turns;
+    const std::size_t first = turn * per_turn;
+    const std::size_t last = std::min(desbloqueados.size(), first + per_turn);
+
+    for (std::size_t row_start = first; row_start < last; row_start += in_a_row) {
+        const std::size_t row_end = std::min(last, row_start + in_a_row);
+        const double width = static_cast<double>(row_end - row_start) * cell - kCellGap;
+        // Centred under the planet where that clears the power buttons, else just clear of them.
+        const double row_left =
+            std::clamp(middle - width / 2, strip.left, std::max(strip.left, strip.right - width));
+        const double name_y = with_art ? kNameUnderArtY
+                                       : kNamesTop + static_cast<double>((row_start - first) / in_a_row) * kNameRow;
+        for (std::size_t i = row_start; i < row_end; ++i) {
+            const double cx = row_left + static_cast<double>(i - row_start) * cell + widest / 2;
+            const int n = desbloqueados[i];
+            if (with_art) p.sprite(animals::art(n, animals::Role::Walk), 0, cx, kArtY);
+            p.text("fuente_3", cx, name_y, animals::animal(n).name, render::Align::Center, kTextWhite);
+        }
     }
-    if (desbloqueados.size() > shown)
-        p.text("fuente_3", middle, kUnlockedArtY + 28, "+" + std::to_string(desbloqueados.size() - shown),
-               render::Align::Center, kTextWhite);
+    if (turns > 1) {
+        // Which turn is shown, after the label: the rows go on by themselves.
+        const double after_label = middle + render::Canvas::measure_text("fuente2", label).width / 2.0 + kCellGap;
+        p.text("fuente_3", after_label, kUnlockedLabelY, std::to_string(turn + 1) + "/" + std::to_string(turns),
+               render::Align::Left, kGold);
+    }
 }
 
 void ZorroParte2::on_global_release(Ctx& c, double px, double py) {

@@ -29,6 +29,7 @@ public:
     // (not held before), in the catalogue's order.
     bool nuevo_record = false;
     std::vector<int> desbloqueados;
+    int shown_for = 0;  // frames the controls have been up: the unlocked animals take turns
 
 
     void on_create(Ctx& c) override;
