@@ -170,9 +170,10 @@ ls "$out"
 
 # The run's feel: a collection burst, the colour-change ring, the death flash, the planet's
 # colour mark as drawn and through protanopia and deuteranopia simulations, and the game-over
-# screen telling a new best and an unlocked animal; from the test that checks them.
+# screen telling a new best and an unlocked animal, and naming three animals unlocked at once
+# in both languages; from the test that checks them.
 ORB_SCREENSHOT_DIR="$PWD/$out" "$build/orbelune_tests" --gtest_filter='FeelPictures.*:Visions/PlanetMark.*' >/dev/null
-ls "$out" | grep -E '^(run_|gameover_new_best)'
+ls "$out" | grep -E '^(run_|gameover_new_best|gameover_unlocks)'
 
 # The games service (the local one, as on the desktop and in the browser): the main menu
 # signed in (the sign-in button tapped), the achievements view with some earned, the

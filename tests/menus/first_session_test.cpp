@@ -108,14 +108,15 @@ TEST(FirstSession, FromTheSplashToTheSecondRunAndBackToTheMenu) {
         const std::optional<std::string> expected = met ? std::optional<std::string>("1") : std::nullopt;
         EXPECT_EQ(run.saved("desbloqueado", std::to_string(n)), expected) << "animal " << n;
     }
-    // ...and the games service heard of the games, the score and the balance.
+    // ...and the games service heard of the games, both runs' scores (the second's as it was
+    // left for the shop) and the balance.
     int games_played = 0, scores = 0;
     for (const auto& c : run.calls()) {
         games_played += c.op == "submit" && c.key == "record_partidas";
         scores += c.op == "submit" && c.key == "record_puntos";
     }
     EXPECT_EQ(games_played, 2);
-    EXPECT_EQ(scores, 1);
+    EXPECT_EQ(scores, 2);
 }
 
 }  // namespace

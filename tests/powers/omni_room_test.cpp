@@ -8,13 +8,16 @@
 #include <ostream>
 
 #include "powers/shop_fixture.hpp"
+#include "run/blocks/a_esquivar.hpp"
 #include "run/hud/dibujar_puntajeconcuadros.hpp"
+#include "run/run_fixture.hpp"
 
 namespace orb {
 namespace {
 
 using testing::enc;
 using testing::shop_save;
+using testing::RunScene;
 using testing::ShopRun;
 
 struct ColourRow {
@@ -39,7 +42,7 @@ std::string pixel_save(const char* key, long long pixels, long long omni) {
     return shop_save({{"pixeles", {{key, enc(pixels)}, {"omni", enc(omni)}}}});
 }
 
-double counter(ShopRun& run, int number) {
+double counter(testing::GameRun& run, int number) {
     switch (number) {
         case 1: return run.st().pazul;
         case 2: return run.st().pamarillo;
@@ -249,6 +252,41 @@ TEST(ExchangeScreen, ReachedFromTheShopAndLeftWithTheBackKey) {
     run.key(engine::Key::Back);
     run.step();
     EXPECT_EQ(run.scene(), "shop");
+}
+
+// The road a player takes: a run that gathers pixels, the back key to the shop, the exchange.
+TEST(ExchangeScreen, PixelsCollectedInARunLeftForTheShopAreThereToExchange) {
+    RunScene run(1, pixel_save("azul", 3, 2));
+    const int colour = run.colour();
+    for (int i = 0; i < 12; ++i) {
+        auto& b = run.on_animal<run::AEsquivar>();
+        b.frame = colour;
+        run.step();
+    }
+    const double gathered = colour == 0 ? 15 : 12;  // blue adds to the 3 stored
+    ASSERT_EQ(counter(run, colour + 1), gathered);
+
+    run.key(engine::Key::Back);
+    run.step();
+    ASSERT_EQ(run.scene(), "shop");
+    const auto door = run.eng().first("omni")->bbox();
+    const double x = (door->left + door->right) / 2, y = (door->top + door->bottom) / 2;
+    run.tap(x, y);
+    ASSERT_EQ(run.scene(), "omni_room");
+
+    powers::Compraromni* button = nullptr;
+    for (powers::Compraromni* b : run.eng().all<powers::Compraromni>())
+        if (b->numero == colour + 1) button = b;
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->frame_index(), 0) << "available: the run's pixels reached the file";
+    const auto box = *button->bbox();
+    run.press((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    run.step();
+    const double rate = colour == 3 ? 5 : 10;
+    EXPECT_EQ(counter(run, colour + 1), gathered - rate);
+    EXPECT_EQ(run.st().pomni, 3);
+    EXPECT_EQ(run.saved_encoded("pixeles", kColours[colour].key), gathered - rate);
+    EXPECT_EQ(run.saved_encoded("pixeles", "omni"), 3);
 }
 
 }  // namespace

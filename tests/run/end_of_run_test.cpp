@@ -7,16 +7,19 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "animals/catalogue.hpp"
 #include "game/game.hpp"
 #include "run/blocks/a_esquivar.hpp"
 #include "run/blocks/a_esquivar_4.hpp"
 #include "run/end/dibujar_puntaje_max.hpp"
 #include "run/hud/dibujar_puntajeconcuadros.hpp"
+#include "run/hud/hud_text.hpp"
 #include "run/end/dibujartextointer.hpp"
 #include "run/run_fixture.hpp"
 #include "run/end/sumaromni.hpp"
@@ -24,6 +27,7 @@
 #include "run/end/zorro_parte_2.hpp"
 #include "run/texts.hpp"
 #include "state/save_file.hpp"
+#include "support/picture.hpp"
 
 namespace orb {
 namespace {
@@ -859,6 +863,121 @@ TEST(GameOverNotices, SpeakTheChosenLanguage) {
     run.st().idiomas = 2;
     EXPECT_EQ(state::pick(run.st(), run::texts::kNewBest), "New best!");
 }
+
+}  // namespace
+}  // namespace orb
+
+namespace orb {
+namespace {
+
+// --- Every unlocked animal named in full ---------------------------------------------------
+
+struct ManyCase {
+    const char* what;
+    double partidas, puntos;
+    int nivel;
+    std::vector<int> newly;
+};
+
+const ManyCase kManyCases[] = {
+    {"three by games played", 150, 0, 0, {2, 3, 4}},
+    {"four", 150, 20, 0, {2, 3, 4, 11}},
+    {"a thousand points", 0, 1000, 0, {11, 12, 13, 14, 15, 16, 17}},
+    {"the longest names", 10, 1000, 20, {2, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+    {"every row at once", 5000, 1000, 50, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}},
+};
+
+struct ManyInLanguage {
+    ManyCase k;
+    int idiomas;
+};
+
+std::vector<ManyInLanguage> many_cases() {
+    std::vector<ManyInLanguage> out;
+    for (const ManyCase& k : kManyCases)
+        for (int idiomas : {1, 2}) out.push_back({k, idiomas});
+    return out;
+}
+
+// The game-over screen of a run that unlocks the case's animals (or, `held`, of the same run
+// with them all held before, so that nothing is told).
+std::unique_ptr<RunScene> game_over_of(const ManyInLanguage& c, bool held) {
+    std::vector<std::array<std::string, 3>> rows{{"Juego", "Idioma", std::to_string(c.idiomas)},
+                                                 {"puntos", "max", enc(5000)}};
+    if (held)
+        for (int n : c.k.newly) rows.push_back({"desbloqueado", std::to_string(n), "1"});
+    auto run = std::make_unique<RunScene>(1, save_text(rows));
+    run->st().partidas = c.k.partidas;
+    run->st().puntos = c.k.puntos;
+    set_level(*run, c.k.nivel);
+    die(*run);
+    EXPECT_EQ(remains(*run).desbloqueados, held ? std::vector<int>{} : c.k.newly);
+    EXPECT_GT(step_until_controls(*run), 0);
+    return run;
+}
+
+// The part of the view the notice has to itself: left of the power buttons, which stay at the
+// right edge, and above the game-over buttons.
+engine::Box notice_room(RunScene& run) {
+    engine::Box room{0, 0, render::Canvas::kWidth, render::Canvas::kHeight};
+    for (const char* b : {"poder_1", "poder_2", "poder_3", "poder_4"}) {
+        const engine::Entity* e = run.eng().first(b);
+        EXPECT_NE(e, nullptr) << b << " stays on the game-over screen";
+        if (e) room.right = std::min(room.right, e->bbox()->left - run.eng().view_x);
+    }
+    room.bottom = run.eng().first("goto_menu")->bbox()->top - run.eng().view_y;
+    return room;
+}
+
+class ManyUnlocks : public ::testing::TestWithParam<ManyInLanguage> {};
+
+// Every animal the run unlocked can be read by its whole name, clear of the power buttons and
+// of the game-over buttons, within ten seconds of the controls coming up.
+TEST_P(ManyUnlocks, EveryNameShowsWhole) {
+    const ManyInLanguage& c = GetParam();
+    auto run = game_over_of(c, false);
+    const engine::Box room = notice_room(*run);
+    std::set<int> seen;
+    for (int f = 0; f < 600 && seen.size() < c.k.newly.size(); f += 30) {
+        for (int n : c.k.newly)
+            if (!seen.count(n) && testing::shows_whole(run->canvas, "fuente_3", animals::animal(n).name, room)) seen.insert(n);
+        run->step(30);
+    }
+    for (int n : c.k.newly) EXPECT_TRUE(seen.count(n)) << animals::animal(n).name << " never showed whole";
+}
+
+// Nothing the notice draws reaches under the power buttons (made see-through here, so that
+// what would run under them shows), over the game-over buttons or past the view's edges.
+TEST_P(ManyUnlocks, TheNoticeKeepsToItsRoom) {
+    const ManyInLanguage& c = GetParam();
+    auto told = game_over_of(c, false);
+    auto quiet = game_over_of(c, true);
+    const engine::Box room = notice_room(*told);
+    int changed = 0;
+    for (int f = 0; f < 600; f += 30) {
+        for (RunScene* r : {told.get(), quiet.get()}) {
+            for (const char* b : {"poder_1", "poder_2", "poder_3", "poder_4", "dibujar_lvlycosto"})
+                for (engine::Entity* e : r->eng().all(b)) e->visible = false;
+            r->game->draw(r->canvas);
+        }
+        for (int y = 0; y < render::Canvas::kHeight; ++y)
+            for (int x = 0; x < render::Canvas::kWidth; ++x) {
+                if (told->canvas.at(x, y) == quiet->canvas.at(x, y)) continue;
+                ++changed;
+                ASSERT_TRUE(room.contains(x, y)) << "the notice drew at " << x << ", " << y << " at frame " << f;
+                ASSERT_GE(x, 4) << "off the view's left edge";
+            }
+        told->step(30);
+        quiet->step(30);
+    }
+    EXPECT_GT(changed, 0) << "the notice was drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ManyUnlocks, ::testing::ValuesIn(many_cases()), [](const auto& info) {
+    std::string s = info.param.k.what;
+    for (char& ch : s) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return s + (info.param.idiomas == 1 ? "_es" : "_en");
+});
 
 }  // namespace
 }  // namespace orb

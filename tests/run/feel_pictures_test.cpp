@@ -19,6 +19,7 @@
 #include "run/hud/efecto.hpp"
 #include "run/outline.hpp"
 #include "run/run_fixture.hpp"
+#include "support/picture.hpp"
 
 namespace orb {
 namespace {
@@ -340,6 +341,33 @@ TEST(FeelPictures, TheGameOverScreenTellsANewBestAndAnUnlock) {
     EXPECT_EQ(r->desbloqueados, std::vector<int>{2});
     EXPECT_GT(pixels_like(run.canvas, render::Color::hex(0xFFE070)), 50);
     keep(run.canvas, "gameover_new_best_en.png");
+}
+
+// The 150th game unlocks three animals at once, the last of them "Rey": each stands whole
+// with its art and name between the planet and the buttons, in either language.
+TEST(FeelPictures, TheGameOverScreenNamesThreeUnlockedAnimals) {
+    for (const auto& [idiomas, name] : {std::pair{1, "gameover_unlocks_es.png"}, {2, "gameover_unlocks_en.png"}}) {
+        SCOPED_TRACE(name);
+        RunScene run(1, "[Juego]\nIdioma=" + std::to_string(idiomas) + "\n");
+        run.st().partidas = 150;
+        auto& b = run.on_animal<run::AEsquivar>();
+        b.frame = (run.colour() + 1) % 4;
+        run.step();
+        for (int i = 0; i < 300 && !run.eng().exists("goto_menu"); ++i) run.step();
+        run.step(20);
+        const run::ZorroParte2* r = run.eng().first<run::ZorroParte2>();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->desbloqueados, (std::vector<int>{2, 3, 4}));
+        // The label in gold, and each name whole between the planet and the game-over buttons,
+        // left of the power buttons.
+        EXPECT_GT(pixels_like(run.canvas, render::Color::hex(0xFFE070), 0, 525, 480, 560), 50);
+        const engine::Entity* power = run.eng().first("poder_3");
+        ASSERT_NE(power, nullptr);
+        const engine::Box room{0, 525, power->bbox()->left, run.eng().first("goto_menu")->bbox()->top};
+        for (const char* animal : {"Trompita", "Rayitas", "Rey"})
+            EXPECT_TRUE(testing::shows_whole(run.canvas, "fuente_3", animal, room)) << animal;
+        keep(run.canvas, name);
+    }
 }
 
 }  // namespace

@@ -458,6 +458,8 @@ const assets::SceneLayout* Engine::layout_of(std::string_view scene) const {
 
 void Engine::build_scene(const std::string& name) {
     const Busy busy(busy_);
+    each_live([this](Entity& e) { e.on_scene_end(ctx_); });
+    pending_.clear();
     // Ending a scene removes its entities without their destroy events: nothing of a scene
     // outlives it, and nothing it leaves behind (debris, bursts) would be seen.
     for (auto& e : entities_) {

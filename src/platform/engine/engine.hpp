@@ -19,7 +19,8 @@
 //                           the solid's surface; then every collision pair gets on_collision
 //   8. boundary events      outside view, outside scene, path end, animation end
 //   9. removal              destroyed entities are deleted
-//  10. pending scene change the current scene ends and the next is built
+//  10. pending scene change every live entity hears the scene end (on_scene_end, creation
+//                           order); then the current scene ends and the next is built
 //
 // Drawing (Engine::draw) is separate so a frontend can step without a canvas; the game calls
 // it right after step_frame. Within a pass entities are visited in creation order; an entity

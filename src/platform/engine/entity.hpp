@@ -116,6 +116,11 @@ public:
     virtual void on_global_press(Ctx&, double /*x*/, double /*y*/) {}
     virtual void on_global_release(Ctx&, double /*x*/, double /*y*/) {}
     virtual void on_key(Ctx&, Key) {}
+    // The entity's scene is ending (a move to another scene, or a restart), while the scene
+    // still stands: the last word of whatever it kept only in memory. The entities go without
+    // their destroy events right after; one created here goes with them, and a scene move
+    // asked for here is ignored, the next scene being chosen already.
+    virtual void on_scene_end(Ctx&) {}
     // A network event of this frame (the engine's network step).
     virtual void on_network(Ctx&, const platform::net::Event&) {}
 

@@ -8,7 +8,9 @@
 #include "animals/catalogue.hpp"
 #include "context/ctx.hpp"
 #include "run/blocks/a_esquivar_4.hpp"
+#include "run/end/booking.hpp"
 #include "run/end/layout.hpp"
+#include "run/end/sumaromni.hpp"
 #include "run/hud/hud_text.hpp"
 #include "run/texts.hpp"
 #include "run/world.hpp"
@@ -37,13 +39,24 @@ constexpr std::array<Batch, 4> kBatches{{
 constexpr double kBatchX = 50;
 
 // The game-over notices: a new best over the best-score line, the unlocked animals between
-// the planet and the buttons.
+// the planet and the game-over buttons, clear of the power buttons, which stay at the right
+// edge. Up to a row of animals stand with their art over their names; more are named in rows,
+// three at a time, and rows beyond those take turns: every name is read in full, whatever a
+// run unlocked.
 constexpr render::Color kGold = render::Color::hex(0xFFE070);
 constexpr double kNewBestY = 222;
 constexpr double kUnlockedLabelY = 532;
-constexpr double kUnlockedArtY = 578;
-constexpr double kUnlockedGap = 150;
-constexpr std::size_t kMostShown = 3;
+constexpr double kArtY = 582;           // the art's middle
+constexpr double kNameUnderArtY = 606;  // a name's top, under its art
+constexpr double kNamesTop = 560;       // the first row of names alone
+constexpr double kNameRow = 24;
+constexpr std::size_t kRowsOfNames = 3;
+constexpr double kCellGap = 12;
+constexpr double kArtWidth = 48;
+constexpr std::size_t kMostInARow = 4;
+constexpr double kViewMargin = 8;     // from the view's left edge
+constexpr double kButtonsMargin = 6;  // from the power buttons' left edge
+constexpr int kTurnFrames = 150;      // how long each turn of rows is shown
 
 constexpr std::array<std::string_view, 4> kPowerButtons{"poder_1", "poder_2", "poder_3", "poder_4"};
 
@@ -52,44 +65,6 @@ constexpr std::array<std::string_view, 9> kRunControls{
     "omnib",      "dibujar_pixeles2", "dibujar_pixeles", "dibujarnivel", "dibujar_textopoder",
     "icopoderes", "fondo_textocolor", "sonido",          "barra_carga"};
 
-// The unlocks earned by games played, this run's score and the level, straight from the
-// catalogue's thresholds. Each row that holds is written and its achievement unlocked again,
-// every time, through the death's one access to the file.
-void apply_unlocks(Ctx& c, state::SaveFile::Access& f, std::vector<int>& newly) {
-    const state::GameState& s = c.st;
-    for (int n = 1; n <= animals::kAnimalCount; ++n) {
-        const animals::Animal& a = animals::animal(n);
-        double value = 0;
-        switch (a.unlock) {
-            case animals::Unlock::GamesPlayed: value = s.partidas; break;
-            case animals::Unlock::Score: value = s.puntos; break;
-            case animals::Unlock::Level: value = s.nivel; break;
-            default: continue;
-        }
-        if (value < a.threshold) continue;
-        if (!f.is_unlocked(n)) newly.push_back(n);  // told on the game-over screen
-        f.unlock(n);
-        c.games.unlock_achievement("logro_animal_" + std::to_string(n));
-    }
-}
-
-// The death's pass over the save file, in one access.
-void book_save(Ctx& c, ZorroParte2& remains) {
-    state::GameState& s = c.st;
-    auto f = c.save.open();
-    f.raise(state::keys::kDeaths, 1);
-    // A glitch block may have changed the animal during the run; the next run plays it.
-    f.write(state::keys::kSelectedAnimal, s.personaje);
-    apply_unlocks(c, f, remains.desbloqueados);
-    if (s.puntos > s.maxpuntos) {
-        remains.nuevo_record = true;
-        s.maxpuntos = s.puntos;
-        f.write(state::keys::kBestScore, s.maxpuntos);
-    }
-    f.write(state::keys::kTotalScore, s.totalpuntos);
-    f.write(state::keys::kOmniblocks, s.pomni);
-}
-
 // Whether omniblocks are still on their way: a pixel in flight, or a full batch that the
 // next beat will send. The controls wait for them, so the omniblock icon is never taken away
 // under a pixel flying to it and no cashed pixel is lost.
@@ -97,6 +72,44 @@ bool cash_in_under_way(Ctx& c) {
     if (c.eng().exists("sumaromni")) return true;
     return std::any_of(kBatches.begin(), kBatches.end(),
                        [&](const Batch& b) { return c.st.*b.count >= b.size; });
+}
+
+// Everything the cash-in has still to give, given at once: every pixel in flight arrives and
+// every full batch is one omniblock, as they would have by the time the controls came up.
+void finish_cash_in(Ctx& c) {
+    state::GameState& s = c.st;
+    bool arrived = false;
+    for (engine::Entity* p : c.eng().all(Sumaromni::kKind)) {
+        c.eng().destroy(*p);
+        s.pomni += 1;
+        arrived = true;
+    }
+    for (const Batch& b : kBatches) {
+        if (s.*b.count < b.size) continue;
+        const double batches = std::floor(s.*b.count / b.size);
+        s.*b.count -= batches * b.size;
+        s.pomni += batches;
+        arrived = true;
+    }
+    if (arrived) {  // as the last arrival leaves them
+        s.pb = "";
+        s.pc = 5;
+    }
+}
+
+// The strip the unlocked animals are told in, across the view: from its left margin to the
+// power buttons (or the right margin when there are none).
+struct Strip {
+    double left, right;
+};
+
+Strip notice_strip(const Ctx& c) {
+    const double view_left = c.eng().view_x;
+    Strip s{view_left + kViewMargin, view_left + engine::Engine::kViewWidth - kViewMargin};
+    for (std::string_view b : kPowerButtons)
+        for (const engine::Entity* e : c.eng().all(b))
+            if (const auto box = e->bbox()) s.right = std::min(s.right, box->left - kButtonsMargin);
+    return s;
 }
 
 }  // namespace
@@ -117,15 +130,14 @@ void ZorroParte2::on_create(Ctx& c) {
     timer[kBeatTimer] = kFirstBeat;
 
     c.play("explosion");
-    c.games.submit_score("record_omni", s.pomni);
-    s.totalpuntos += s.puntos;
-
     sprite = animals::art(animals::clamp_number(s.personaje), animals::Role::MainRemains);
     c.eng().destroy_all("volver");
     if (World* w = c.eng().first<World>()) w->angle = 0;
     throw_up(c, kBodyMaxSideways);
 
-    book_save(c, *this);
+    const RunResult result = book_result(c, RunEnd::Death);
+    nuevo_record = result.new_best;
+    desbloqueados = result.unlocked;
 
     for (std::string_view b : kPowerButtons)
         for (engine::Entity* e : c.eng().all(b)) e->frame = 2;
@@ -142,6 +154,7 @@ void ZorroParte2::on_step(Ctx&) {
         timer[kControlsTimer] = kControlsDelay;
         endgame = true;
     }
+    if (controles) ++shown_for;
 }
 
 void ZorroParte2::on_timer(Ctx& c, int n) {
@@ -153,6 +166,15 @@ void ZorroParte2::on_timer(Ctx& c, int n) {
         else
             show_controls(c);
     }
+}
+
+void ZorroParte2::on_scene_end(Ctx& c) {
+    // Left before the controls came up (the back key, say): the file and the state end as
+    // waiting would have left them, so nothing cashed or collected is lost by not waiting,
+    // and the score still reaches its leaderboard.
+    if (controles) return;
+    finish_cash_in(c);
+    book_stock(c);
 }
 
 void ZorroParte2::cash_in_beat(Ctx& c) {
@@ -171,7 +193,6 @@ void ZorroParte2::cash_in_beat(Ctx& c) {
 
 void ZorroParte2::show_controls(Ctx& c) {
     controles = true;
-    state::GameState& s = c.st;
     engine::Engine& eng = c.eng();
     const double left = eng.view_x;
     const double middle = eng.view_x + engine::Engine::kViewWidth / 2;
@@ -185,16 +206,7 @@ void ZorroParte2::show_controls(Ctx& c) {
     // Sharing belongs to the moment the score is known, beside it.
     eng.create("sharet", left + kShareButtonX, kShareButtonY);
 
-    {
-        auto f = c.save.open();
-        f.write(state::keys::kTotalScore, s.totalpuntos);
-        f.write(state::keys::kOmniblocks, s.pomni);
-        f.write(state::keys::kBluePixels, s.pazul);
-        f.write(state::keys::kYellowPixels, s.pamarillo);
-        f.write(state::keys::kRedPixels, s.projo);
-        f.write(state::keys::kBlackPixels, s.pnegro);
-    }
-    c.games.submit_score("record_puntos", s.puntos);
+    book_stock(c);
 
     for (std::string_view k : kRunControls) eng.destroy_all(k);
 }
@@ -203,7 +215,7 @@ void ZorroParte2::on_draw(const Ctx& c, engine::Painter& p) const {
     p.self(*this);
     if (!controles) return;
     // What the run achieved, said where the player looks once the controls are up: a new best
-    // over the best-score line, and each animal unlocked, with its art, under the planet.
+    // over the best-score line, and each animal unlocked under the planet.
     const double middle = c.eng().view_x + engine::Engine::kViewWidth / 2;
     if (nuevo_record)
         p.text("fuente2", middle, kNewBestY, state::pick(c.st, texts::kNewBest), render::Align::Center, kGold);
@@ -211,16 +223,44 @@ void ZorroParte2::on_draw(const Ctx& c, engine::Painter& p) const {
     const std::string_view label =
         state::pick(c.st, desbloqueados.size() == 1 ? texts::kNewAnimal : texts::kNewAnimals);
     p.text("fuente2", middle, kUnlockedLabelY, label, render::Align::Center, kGold);
-    const std::size_t shown = std::min<std::size_t>(desbloqueados.size(), kMostShown);
-    for (std::size_t i = 0; i < shown; ++i) {
-        const double cx = middle + (static_cast<double>(i) - (static_cast<double>(shown) - 1) / 2) * kUnlockedGap;
-        const int n = desbloqueados[i];
-        p.sprite(animals::art(n, animals::Role::Walk), 0, cx - 28, kUnlockedArtY);
-        p.text("fuente_3", cx, kUnlockedArtY - 8, animals::animal(n).name, render::Align::Left, kTextWhite);
+
+    // Every cell is as wide as the longest name told (and never narrower than the art), so
+    // the names line up in columns and none runs into the next.
+    const Strip strip = notice_strip(c);
+    double widest = kArtWidth;
+    for (int n : desbloqueados)
+        widest = std::max(widest, static_cast<double>(render::Canvas::measure_text("fuente_3", animals::animal(n).name).width));
+    const double cell = widest + kCellGap;
+    const auto fit = static_cast<std::size_t>(std::max(1.0, std::floor((strip.right - strip.left + kCellGap) / cell)));
+    const std::size_t in_a_row = std::min(kMostInARow, fit);
+    const bool with_art = desbloqueados.size() <= in_a_row;
+    const std::size_t per_turn = with_art ? in_a_row : in_a_row * kRowsOfNames;
+    const std::size_t turns = (desbloqueados.size() + per_turn - 1) / per_turn;
+    const std::size_t turn = static_cast<std::size_t>(shown_for / kTurnFrames) % turns;
+    const std::size_t first = turn * per_turn;
+    const std::size_t last = std::min(desbloqueados.size(), first + per_turn);
+
+    for (std::size_t row_start = first; row_start < last; row_start += in_a_row) {
+        const std::size_t row_end = std::min(last, row_start + in_a_row);
+        const double width = static_cast<double>(row_end - row_start) * cell - kCellGap;
+        // Centred under the planet where that clears the power buttons, else just clear of them.
+        const double row_left =
+            std::clamp(middle - width / 2, strip.left, std::max(strip.left, strip.right - width));
+        const double name_y = with_art ? kNameUnderArtY
+                                       : kNamesTop + static_cast<double>((row_start - first) / in_a_row) * kNameRow;
+        for (std::size_t i = row_start; i < row_end; ++i) {
+            const double cx = row_left + static_cast<double>(i - row_start) * cell + widest / 2;
+            const int n = desbloqueados[i];
+            if (with_art) p.sprite(animals::art(n, animals::Role::Walk), 0, cx, kArtY);
+            p.text("fuente_3", cx, name_y, animals::animal(n).name, render::Align::Center, kTextWhite);
+        }
     }
-    if (desbloqueados.size() > shown)
-        p.text("fuente_3", middle, kUnlockedArtY + 28, "+" + std::to_string(desbloqueados.size() - shown),
-               render::Align::Center, kTextWhite);
+    if (turns > 1) {
+        // Which turn is shown, after the label: the rows go on by themselves.
+        const double after_label = middle + render::Canvas::measure_text("fuente2", label).width / 2.0 + kCellGap;
+        p.text("fuente_3", after_label, kUnlockedLabelY, std::to_string(turn + 1) + "/" + std::to_string(turns),
+               render::Align::Left, kGold);
+    }
 }
 
 void ZorroParte2::on_global_release(Ctx& c, double px, double py) {

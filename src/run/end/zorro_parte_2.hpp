@@ -1,7 +1,7 @@
 // The animal's main remains `zorro_parte_2`, which runs the end of a run: it books the result
 // the moment it appears (deaths, best and total score, unlocks, leaderboards), cashes the
 // pixel stock in for omniblocks in beats, brings up the game-over controls and restarts the
-// run at a tap away from them.
+// run at a tap away from them. Left before the controls, it books at once what they would.
 #pragma once
 
 #include <vector>
@@ -29,11 +29,14 @@ public:
     // (not held before), in the catalogue's order.
     bool nuevo_record = false;
     std::vector<int> desbloqueados;
+    int shown_for = 0;  // frames the controls have been up: the unlocked animals take turns
+
 
     void on_create(Ctx& c) override;
     void on_step(Ctx& c) override;
     void on_timer(Ctx& c, int n) override;
     void on_global_release(Ctx& c, double x, double y) override;
+    void on_scene_end(Ctx& c) override;
     void on_draw(const Ctx& c, engine::Painter& p) const override;
 
     // The length of a cash-in beat at a score: 5 - n frames with n = puntos * 0.002 below

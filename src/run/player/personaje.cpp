@@ -8,6 +8,7 @@
 #include "run/blocks/a_esquivar.hpp"
 #include "run/blocks/a_esquivar_2.hpp"
 #include "run/blocks/a_esquivar_8.hpp"
+#include "run/end/booking.hpp"
 #include "run/hud/efecto.hpp"
 #include "run/outline.hpp"
 #include "run/physics.hpp"
@@ -260,6 +261,20 @@ void Personaje::on_destroy(Ctx& c) {
     // The view is the animal's: a shake cut short by the death must not leave it offset.
     if (mover) c.eng().view_y = 0;
     c.view_shake = 0;
+}
+
+// A run left while the animal stands (the back key to the shop, the back button to the menu,
+// a restart, the network test keys) ends there, and nothing it gathered is lost. The pixels
+// are kept as they stand, with no cash-in: spending them is what the shop is for; a counter
+// that a glitch penalty took below zero is kept too, as a death would keep it, so leaving
+// neither clears a debt nor costs one. The score counts as a death's would (the total, the
+// best, the unlocks by score, games played and level, the leaderboards): the points were
+// earned, the back key asks nothing before it leaves, and the best score and the animals
+// it unlocks then never tell two stories. Only the death count stays as it was.
+void Personaje::on_scene_end(Ctx& c) {
+    if (c.eng().scene() != "r_inicio") return;
+    book_result(c, RunEnd::Left);
+    book_stock(c);
 }
 
 // The back key is the scene table's (game/scenes.cpp); the animal only opens the network

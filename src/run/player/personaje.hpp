@@ -46,6 +46,7 @@ public:
     void on_global_press(Ctx& c, double x, double y) override;
     void on_global_release(Ctx& c, double x, double y) override;
     void on_key(Ctx& c, engine::Key k) override;
+    void on_scene_end(Ctx& c) override;
 
     // The art of the animal now selected for a state, with its frame speed rule.
     void show_walk(Ctx& c);

@@ -104,6 +104,22 @@ public:
     int steps = 0;
 };
 
+// Hears its scene end: logs it with what it sees then, and tries to go on to another scene.
+class Ender : public Entity {
+public:
+    static constexpr std::string_view kKind = "ender";
+    Ender() : Entity(kKind) {}
+    std::string tag = "e";
+    void on_step(Ctx&) override { g_log.push_back(tag + ":step"); }
+    void on_scene_end(Ctx& c) override {
+        g_log.push_back(tag + ":scene_end in " + std::string(c.eng().scene()) + " with " +
+                        std::to_string(c.eng().count(kKind)));
+        c.eng().create<Ender>(0, 0).tag = "late";
+        c.eng().goto_scene("three");
+    }
+    void on_destroy(Ctx&) override { g_log.push_back(tag + ":destroy"); }
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     EngineTest()
@@ -119,6 +135,7 @@ protected:
             k.add<Wall>();
             k.add<Spawner>();
             k.add<Starter>();
+            k.add<Ender>();
             return k;
         }();
         return t;
@@ -432,6 +449,39 @@ TEST_F(EngineTest, SceneChangesWaitForTheEndOfTheFrameAndTheFirstRequestWins) {
     step();
     EXPECT_EQ(started.back(), "three");
     EXPECT_EQ(started.size(), 4u);
+}
+
+TEST_F(EngineTest, EveryLiveEntityHearsItsSceneEndWhileTheSceneStillStands) {
+    std::vector<std::string> started;
+    eng.set_scene_start([&](std::string_view s) {
+        started.emplace_back(s);
+        g_log.push_back("start " + std::string(s));
+    });
+    eng.create<Ender>(0, 0).tag = "a";
+    eng.create<Ender>(0, 0).tag = "gone";
+    eng.create<Ender>(0, 0).tag = "b";
+    eng.destroy(*eng.all("ender")[1]);
+    g_log.clear();
+    eng.goto_scene("two");
+    step();
+    const std::vector<std::string> want{"a:step",
+                                        "b:step",
+                                        "a:scene_end in one with 2",
+                                        "b:scene_end in one with 3",
+                                        "start two"};
+    EXPECT_EQ(g_log, want) << "after the frame's passes, in creation order, before the next scene";
+    EXPECT_EQ(eng.scene(), "two");
+    EXPECT_EQ(eng.count("ender"), 0) << "what the end made went with the scene";
+    step();
+    EXPECT_EQ(eng.scene(), "two") << "a move asked for at the end is not taken";
+    EXPECT_EQ(started, std::vector<std::string>{"two"});
+
+    // A restart is a scene end too.
+    eng.create<Ender>(0, 0).tag = "c";
+    g_log.clear();
+    eng.restart_scene();
+    step();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "c:scene_end in two with 1"), 1);
 }
 
 TEST_F(EngineTest, TheFirstSceneIsBuiltOnceAndNeverFromInsideAFrame) {
