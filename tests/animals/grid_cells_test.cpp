@@ -7,6 +7,7 @@
 #include "animals/catalogue.hpp"
 #include "animals/dibujarescogerpesonaje.hpp"
 #include "animals/grid_fixture.hpp"
+#include "run/hud/hud_text.hpp"
 
 namespace orb {
 namespace {
@@ -20,6 +21,21 @@ animals::Dibujarescogerpesonaje& drawer_of(GridRun& run, int numero) {
         if (d->numero == numero) return *d;
     ADD_FAILURE() << "no drawer " << numero;
     throw std::runtime_error("missing drawer");
+}
+
+// Whether the bar at the view's top shows the four pixel counters, blue to black, each after
+// the block of its colour.
+bool balance_shows(GridRun& run, std::initializer_list<const char*> counters) {
+    const double text_top = run.top() + run::text_top_for_middle("fuente_3", 64);
+    int colour = 0;
+    bool all = true;
+    for (const char* text : counters) {
+        const bool shown = run.shows("fuente_3", 50 + 120 * colour, text_top, text, render::Align::Left);
+        EXPECT_TRUE(shown) << "counter " << colour << " '" << text << "'";
+        all = all && shown;
+        ++colour;
+    }
+    return all;
 }
 
 TEST(GridCells, CellsNumberThemselvesByCreationWithTheirDrawerBelow) {
@@ -249,16 +265,15 @@ TEST(GridCells, APricedCellShowsTheBlockOfItsColour) {
     }
 }
 
-TEST(GridCells, ThePageTopShowsTheStoredPixelBalance) {
+// The balance stays in the bar at the view's top wherever the page stands, the cells
+// scrolling under it.
+TEST(GridCells, TheStoredPixelBalanceStaysInViewWhereverThePageStands) {
     GridRun run(grid_save({1}, 30, 0, 1234, 5));
-    run.step();
-    run.eng().draw(run.canvas);
-    // The balance row draws its counters left-aligned; find each by its own text.
-    for (const char* text : {"30", "1234", "5"}) {
-        bool found = false;
-        for (double x = 0; x < 480 && !found; x += 1)
-            found = run.shows("fuente_3", x, 65, text, render::Align::Left);
-        EXPECT_TRUE(found) << text;
+    for (const double share : {0.0, 0.5, 1.0}) {
+        SCOPED_TRACE("at " + std::to_string(share) + " of the page");
+        run.eng().view_y = share * run.lowest_top();
+        run.step();
+        EXPECT_TRUE(balance_shows(run, {"30", "0", "1234", "5"}));
     }
     EXPECT_EQ(run.st().projo, 1234);
     EXPECT_EQ(run.st().pnegro, 5);
