@@ -1,5 +1,6 @@
 #include "animals/dibujarescogerpesonaje.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
