@@ -285,6 +285,25 @@ TEST(GridTap, OnlyAStillTapChoosesOrBuysWhereverThePageIsOpenedFrom) {
     }
 }
 
+// The bar at the view's top hides the cards scrolled under it: a tap on the bar, over the
+// hidden part of a card, does not choose it; a tap on the part still in view does.
+TEST(GridTap, ATapOnTheBarDoesNotChooseTheCardHiddenUnderIt) {
+    for (const double y : {40.0, 90.0, 110.0}) {
+        SCOPED_TRACE("tap at " + std::to_string(y));
+        GridRun run(testing::grid_save({1, 20}));
+        run.st().last_room_main = 1;
+        // Card 20's top edge 60 units above the view's top: its middle part under the bar.
+        const auto box = *run.cell(20).bbox();
+        run.eng().view_y = box.top + 60;
+        run.step();
+        run.tap(240, y);
+        const bool in_view = y >= animals::MoverPantalla::kBarBottom;
+        EXPECT_EQ(run.scene(), in_view ? "Men_" : "grid_personaje");
+        EXPECT_EQ(run.saved("kova", "personaje"), in_view ? std::optional<std::string>(store::base64_encode("20"))
+                                                          : std::nullopt);
+    }
+}
+
 TEST(GridTap, ADragThatEndsOnTheCellItStartedOnDoesNotChoose) {
     GridRun run(testing::grid_save({1, 5}));
     const auto [x, y] = run.on_cell(5);
