@@ -85,24 +85,35 @@ for lang in es en; do
     --screenshot "$out/omni_room_empty_${lang}.png"
 done
 
-# The animal grid, at the top of its page and dragged to the middle (a drag that stands
-# still in its last held frame, so no glide), with a few animals unlocked and animal 2 the
-# current one (its cell shows the zebra's art, the older order's second).
-cat >"$work/grid_drag.txt" <<'DRAG'
-1 press 160 700
-DRAG
-for k in $(seq 1 10); do echo "$((k + 1)) move 160 $((700 - 40 * k))" >>"$work/grid_drag.txt"; done
-echo "13 release 160 300" >>"$work/grid_drag.txt"
+# The animal grid at the top, the middle and the bottom of its page, with some animals
+# unlocked and some locked, animal 2 (the elephant) the current one, 37 games played and a
+# few pixels. Each drag goes 520 units up the page from a gap between the columns and
+# stands still in its last held frame, so no glide follows: one drag for the middle, four
+# for the bottom (the last stops at the page's end).
+grid_drags() {  # FILE DRAGS
+  local file=$1 frame=1
+  : >"$file"
+  for _ in $(seq 1 "$2"); do
+    echo "$frame press 160 700" >>"$file"
+    for k in $(seq 1 13); do echo "$((frame + k)) move 160 $((700 - 40 * k))" >>"$file"; done
+    echo "$((frame + 15)) release 160 180" >>"$file"
+    frame=$((frame + 20))
+  done
+}
+grid_drags "$work/grid_middle.txt" 2
+grid_drags "$work/grid_bottom.txt" 4
 for lang in es en; do
   if [ "$lang" = es ]; then idiomas=1; else idiomas=2; fi
   save="$work/$lang-grid"
   mkdir -p "$save"
-  printf '[Juego]\nIdioma="%s"\nTutorial="1"\n[kova]\npersonaje="Mg=="\n[desbloqueado]\n1="1"\n2="1"\n3="1"\n11="1"\n13="1"\n23="1"\n26="1"\n' \
+  printf '[Juego]\nIdioma="%s"\nTutorial="1"\n[kova]\npersonaje="Mg=="\ntp="Mzc="\n[pixeles]\nazul="MTIw"\nrojo="MjU="\n[desbloqueado]\n1="1"\n2="1"\n3="1"\n11="1"\n13="1"\n23="1"\n26="1"\n31="1"\n' \
     "$idiomas" >"$save/kova.vrn"
   "$build/orbelune" --headless --save-dir "$save" --scene grid_personaje --frames "$frames" \
     --screenshot "$out/grid_top_${lang}.png"
   "$build/orbelune" --headless --save-dir "$save" --scene grid_personaje --frames "$frames" \
-    --input "$work/grid_drag.txt" --screenshot "$out/grid_middle_${lang}.png"
+    --input "$work/grid_middle.txt" --screenshot "$out/grid_middle_${lang}.png"
+  "$build/orbelune" --headless --save-dir "$save" --scene grid_personaje --frames 90 \
+    --input "$work/grid_bottom.txt" --screenshot "$out/grid_bottom_${lang}.png"
 done
 
 # A power in use and its warning blink: a run at level 0 with 40 omniblocks where the third

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "animals/catalogue.hpp"
+#include "animals/condition_text.hpp"
 #include "animals/texts.hpp"
 #include "context/ctx.hpp"
 #include "context/layers.hpp"
@@ -37,32 +38,6 @@ const render::Color kWhite = render::Color::hex(0xFFFFFF);
 const render::Color kSilhouette = render::Color::hex(0x000000);
 // A faint rim around the silhouette, so a black animal still stands out of the night sky.
 const render::Color kSilhouetteRim = render::Color::hex(0x3A5E8C);
-
-std::string replaced(std::string text, std::string_view mark, std::string_view by) {
-    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
-        text.replace(at, mark.size(), by);
-    return text;
-}
-
-// The condition text of an animal in the screen's language.
-std::string condition_text(const state::GameState& s, const Animal& a, bool unlocked) {
-    const auto fill = [&](const state::Text& t, double count) {
-        std::string out = replaced(std::string(state::pick(s, t)), "{n}", run::whole_number(a.threshold));
-        return replaced(std::move(out), "{count}", run::whole_number(count));
-    };
-    switch (a.unlock) {
-        case Unlock::Always: return fill(texts::kAlways, 0);
-        // Games are counted when a run starts and the unlock is tested at game over, so a
-        // locked animal may show a count at or above its target until the next game over.
-        case Unlock::GamesPlayed: return fill(texts::kGamesPlayed, unlocked ? a.threshold : s.partidas);
-        case Unlock::Score: return fill(texts::kScore, 0);
-        case Unlock::Level: return fill(texts::kLevel, 0);
-        case Unlock::Bought: return fill(texts::kBought, 0);
-        case Unlock::Alien: return fill(texts::kAlien, 0);
-        case Unlock::LanguageSwitches: return fill(texts::kSecret, 0);
-    }
-    return {};
-}
 
 bool for_sale(int number) { return price(number).has_value(); }
 

@@ -33,16 +33,22 @@ void Escogerpersonaje::on_create(Ctx& c) {
 }
 
 void Escogerpersonaje::on_step(Ctx& c) {
-    // A touch held past a tap, or dragging the page, lets the cell go.
+    // A touch held past a tap, dragging the page or stopping its glide lets the cell go.
     const MoverPantalla* scroller = c.eng().first<MoverPantalla>();
-    if (scroller && scroller->contar > MoverPantalla::kTapFrames) frame = inicial;
+    if (scroller && (scroller->contar > MoverPantalla::kTapFrames || scroller->arrastre)) frame = inicial;
 }
 
-void Escogerpersonaje::on_press(Ctx&, double, double) {
+void Escogerpersonaje::on_press(Ctx& c, double, double y) {
+    // The part of a cell scrolled under the bar at the view's top is hidden: no touch there.
+    if (y - c.eng().view_y < MoverPantalla::kBarBottom) return;
     frame = inicial == kRestLocked ? kPressedLocked : kPressedUnlocked;
 }
 
-void Escogerpersonaje::on_release_over(Ctx& c, double, double) {
+void Escogerpersonaje::on_release_over(Ctx& c, double x, double y) {
+    // Only a tap chooses or buys: never a flick, a drag or the touch that stopped a glide,
+    // however quick, even when it comes up over the cell it went down on.
+    const MoverPantalla* scroller = c.eng().first<MoverPantalla>();
+    if (scroller && !scroller->is_tap(c, x, y)) return;
     const int shown = frame_index();
     if (shown == kPressedUnlocked)
         choose(c);

@@ -3,8 +3,8 @@
 //
 // Cells number themselves by creation order: each creates its drawer first and takes the
 // count of drawers as its number, so the layout's order decides which cell is which. The
-// number is a catalogue number (the flag read, the animal chosen); the art the drawer shows
-// follows the older 29-animal order.
+// number is a catalogue number: the flag read, the animal chosen or bought, and the animal
+// the drawer shows.
 //
 //   frame 0  resting, unlocked       frame 2  pressed, unlocked
 //   frame 1  resting, the current    frame 3  resting, locked (over frame 1)

@@ -19,21 +19,6 @@ constexpr std::array<PriceRow, 14> kPrices{{
     {28, {kYellow, 400}}, {29, {kBlue, 400}},
 }};
 
-struct ConditionRow {
-    int cell;
-    CellCondition condition;
-};
-// The counts are only shown: nothing on the grid tests them.
-constexpr std::array<ConditionRow, 14> kConditions{{
-    {2, {Condition::Games, "30"}},    {12, {Condition::Games, "60"}},
-    {13, {Condition::Games, "100"}},  {15, {Condition::Games, "170"}},
-    {11, {Condition::Points, "40"}},  {14, {Condition::Points, "55"}},
-    {16, {Condition::Points, "70"}},  {19, {Condition::Points, "110"}},
-    {20, {Condition::Points, "150"}}, {24, {Condition::Points, "200"}},
-    {17, {Condition::Secret, {}}},    {18, {Condition::Secret, {}}},
-    {25, {Condition::Secret, {}}},    {26, {Condition::Secret, {}}},
-}};
-
 }  // namespace
 
 std::optional<PixelPrice> pixel_price(int cell) {
@@ -62,13 +47,6 @@ double& pixel_counter(state::GameState& s, int colour) {
 
 double pixel_counter(const state::GameState& s, int colour) {
     return pixel_counter(const_cast<state::GameState&>(s), colour);
-}
-
-CellCondition condition(int cell) {
-    if (pixel_price(cell)) return {Condition::Price, {}};
-    for (const ConditionRow& r : kConditions)
-        if (r.cell == cell) return r.condition;
-    return {Condition::None, {}};
 }
 
 }  // namespace orb::animals

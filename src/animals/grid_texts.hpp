@@ -1,5 +1,6 @@
-// Every text of the animal grid and of the button that opens it, in both languages. They
-// follow the menus' rule: Spanish only once Spanish is chosen, English otherwise.
+// Every text of the animal grid and of the button that opens it, in both languages. The grid
+// is a page of the animals screen, whose condition texts its cards show, so its own texts
+// follow that screen's rule: Spanish until English is chosen.
 #pragma once
 
 #include <array>
@@ -11,17 +12,12 @@ namespace orb::animals::grid_texts {
 using state::Rule;
 using state::Text;
 
-// The words under the counts of the locked cells.
-inline constexpr Text kGames{"Partidas", "Games", Rule::SpanishWhenChosen};
-inline constexpr Text kPoints{"Puntos", "Points", Rule::SpanishWhenChosen};
-// The cells whose way to unlock is kept a secret.
-inline constexpr Text kSecret{"???", "???", Rule::SpanishWhenChosen};
-// The page's title, at its top.
-inline constexpr Text kTitle{"Animales", "Animals", Rule::SpanishWhenChosen};
+// The page's title, in the bar at the view's top.
+inline constexpr Text kTitle{"Animales", "Animals", Rule::EnglishWhenChosen};
 // The animals screen's button into the grid.
-inline constexpr Text kGotoGrid{"Cuadrícula", "All animals", Rule::SpanishWhenChosen};
+inline constexpr Text kGotoGrid{"Cuadrícula", "All animals", Rule::EnglishWhenChosen};
 
 // Every entry above, for checks over the whole table.
-inline constexpr std::array kAll{kGames, kPoints, kSecret, kTitle, kGotoGrid};
+inline constexpr std::array kAll{kTitle, kGotoGrid};
 
 }  // namespace orb::animals::grid_texts

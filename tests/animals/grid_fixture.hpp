@@ -1,8 +1,10 @@
 // The animal grid for tests: the real game opened on the grid with a save of its own, cells
-// found by number, brought into view and tapped, and the view's top.
+// found by number, brought into view and tapped, the view's top, and whether the picture
+// holds a given art where a card draws it.
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "animals/escogerpersonaje.hpp"
@@ -49,6 +51,53 @@ public:
         bring_into_view(numero);
         const auto [x, y] = on_cell(numero);
         tap(x, y);
+    }
+
+    // Whether `picture` (drawn with the view where it stands now) holds a sprite's frame
+    // drawn at (x, y) in scene units at `scale`, in its own colours or, given one, as a
+    // silhouette of that colour: every opaque pixel it puts on an empty canvas shows the same
+    // there. (See-through pixels, a fly's wings, take the colour of what lies under them.)
+    bool holds(const render::Canvas& picture, const assets::Sprite* s, double frame, double x, double y,
+               double scale, std::optional<render::Color> silhouette = std::nullopt) {
+        const auto alone = [&](render::Color blank) {
+            render::Canvas c;
+            c.clear(blank);
+            engine::Painter p(c, eng().view_x, eng().view_y);
+            if (silhouette)
+                p.silhouette(s, frame, x, y, *silhouette, scale, scale);
+            else
+                p.sprite(s, frame, x, y, scale, scale);
+            return c;
+        };
+        const render::Color blank_a{1, 2, 3, 255}, blank_b{250, 251, 252, 255};
+        const render::Canvas a = alone(blank_a), b = alone(blank_b);
+        int inked = 0;
+        for (int py = 0; py < render::Canvas::kHeight; ++py)
+            for (int px = 0; px < render::Canvas::kWidth; ++px) {
+                const render::Color ink = a.at(px, py);
+                if (ink == blank_a || ink != b.at(px, py)) continue;
+                ++inked;
+                if (picture.at(px, py) != ink) return false;
+            }
+        return inked > 0;
+    }
+    // The same for a text of a font, in white, at (x, y) in scene units.
+    bool holds_text(const render::Canvas& picture, std::string_view font, double x, double y, std::string_view text,
+                    render::Align align = render::Align::Center) {
+        render::Canvas alone;
+        const render::Color blank{1, 2, 3, 255};
+        const render::Color ink = render::Color::hex(0xFFFFFF);
+        alone.clear(blank);
+        alone.draw_text(font, static_cast<float>(x - eng().view_x), static_cast<float>(y - eng().view_y), text,
+                        align, ink);
+        int inked = 0;
+        for (int py = 0; py < render::Canvas::kHeight; ++py)
+            for (int px = 0; px < render::Canvas::kWidth; ++px) {
+                if (alone.at(px, py) != ink) continue;
+                ++inked;
+                if (picture.at(px, py) != ink) return false;
+            }
+        return inked > 0;
     }
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "animals/grid_fixture.hpp"
@@ -172,6 +174,133 @@ TEST(GridTap, ATapChoosesAndAHoldPastFiveCountedFramesDoesNot) {
         if (!k.chooses) {
             EXPECT_EQ(run.cell(5).frame_index(), run.cell(5).inicial);
         }
+    }
+}
+
+// A touch on a cell, as the finger makes it: `moves` frames after the press, each moving the
+// finger by (dx, dy) view units, then up where it stands (in the last move's frame, or in
+// the frame after). What it must do: a still tap, or one that wanders only a few units,
+// chooses or buys; a flick of any speed or length, a slow drag or a slide sideways does not,
+// and neither does a tap that goes down while the page glides (it only stops the glide).
+struct Gesture {
+    const char* name;
+    int moves;
+    double dx, dy;
+    bool up_with_last_move;
+    bool while_gliding;
+    bool acts;
+};
+const Gesture kGestures[] = {
+    {"still tap", 0, 0, 0, false, false, true},
+    {"a wobble of 4 units", 1, 0, 4, false, false, true},
+    {"a wobble of 3 units there and back", 2, 3, -3, false, false, true},
+    {"flick up of 1 frame at 12", 1, 0, -12, false, false, false},
+    {"flick down of 1 frame at 30", 1, 0, 30, true, false, false},
+    {"flick up of 2 frames at 25", 2, 0, -25, false, false, false},
+    {"flick down of 3 frames at 60", 3, 0, 60, false, false, false},
+    {"flick up of 4 frames at 14", 4, 0, -14, true, false, false},
+    {"flick down of 5 frames at 20", 5, 0, 20, false, false, false},
+    {"flick up of 6 frames at 40", 6, 0, -40, false, false, false},
+    {"flick down of 6 frames at 12", 6, 0, 12, true, false, false},
+    {"slow drag of 5 frames at 3", 5, 0, 3, false, false, false},
+    {"slow drag of 20 frames at 2", 20, 0, -2, false, false, false},
+    {"slide sideways of 3 frames at 15", 3, 15, 0, false, false, false},
+    {"still tap while the page glides", 0, 0, 0, false, true, false},
+};
+
+// The unlocked cell that a tap chooses and the priced one it buys, both mid-page so the page
+// can scroll either way under the finger.
+constexpr int kChosenCell = 20;
+constexpr int kBoughtCell = 22;  // 240 yellow
+
+void make_gesture(GridRun& run, int cell, const Gesture& g) {
+    run.bring_into_view(cell);
+    if (g.while_gliding) {
+        // A flick from the gap between two columns sets the page gliding toward its bottom.
+        run.eng().view_y -= 200;
+        run.press(kGapX, 500);
+        run.step();
+        run.move(kGapX, 470);
+        run.step();
+        run.move(kGapX, 440);
+        run.step();
+        run.release(kGapX, 440);
+        run.step();
+        ASSERT_GT(run.scroller().momentum, 0);
+    }
+    const double glide_top = run.top();
+    auto [x, y] = run.on_cell(cell);
+    run.press(x, y);
+    run.step();
+    for (int i = 0; i < g.moves; ++i) {
+        x += g.dx;
+        y += g.dy;
+        run.move(x, y);
+        if (g.up_with_last_move && i + 1 == g.moves) run.release(x, y);
+        run.step();
+    }
+    if (!(g.up_with_last_move && g.moves > 0)) {
+        run.release(x, y);
+        run.step();
+    }
+    if (g.while_gliding) {
+        // The press stopped the page where the glide had brought it.
+        run.step(10);
+        ASSERT_EQ(run.scene(), "grid_personaje");
+        EXPECT_EQ(run.top(), glide_top);
+        EXPECT_EQ(run.scroller().momentum, 0);
+    }
+}
+
+TEST(GridTap, OnlyAStillTapChoosesOrBuysWhereverThePageIsOpenedFrom) {
+    for (const Gesture& g : kGestures) {
+        // From the main menu a choice goes back there; after a game over it starts a run.
+        for (const double origin : {1.0, 0.0}) {
+            SCOPED_TRACE(std::string(g.name) + (origin == 1 ? ", from the menu" : ", after a game over"));
+            GridRun run(testing::grid_save({1, kChosenCell}));
+            run.st().last_room_main = origin;
+            make_gesture(run, kChosenCell, g);
+            run.step();
+            if (g.acts) {
+                EXPECT_EQ(run.scene(), origin == 1 ? "Men_" : "r_inicio");
+                EXPECT_EQ(run.saved("kova", "personaje"), store::base64_encode(std::to_string(kChosenCell)));
+            } else {
+                EXPECT_EQ(run.saved("kova", "personaje"), std::nullopt);
+                EXPECT_EQ(run.st().personaje, 1);
+                EXPECT_EQ(run.scene(), "grid_personaje");
+                if (run.scene() == "grid_personaje") {
+                    EXPECT_EQ(run.cell(kChosenCell).frame_index(), run.cell(kChosenCell).inicial);
+                }
+            }
+        }
+        SCOPED_TRACE(std::string(g.name) + ", on a cell for sale");
+        GridRun run(testing::grid_save({1}, 0, 250, 0, 0));
+        run.st().last_room_main = 0;
+        make_gesture(run, kBoughtCell, g);
+        run.step();
+        EXPECT_EQ(run.scene(), "grid_personaje");
+        EXPECT_EQ(run.saved("desbloqueado", std::to_string(kBoughtCell)), g.acts ? std::optional<std::string>("1") : std::nullopt);
+        EXPECT_EQ(run.saved_encoded("pixeles", "amarillo"), g.acts ? 10 : 250);
+        EXPECT_EQ(run.calls("post"), g.acts ? 1 : 0);
+    }
+}
+
+// The bar at the view's top hides the cards scrolled under it: a tap on the bar, over the
+// hidden part of a card, does not choose it; a tap on the part still in view does.
+TEST(GridTap, ATapOnTheBarDoesNotChooseTheCardHiddenUnderIt) {
+    for (const double y : {40.0, 90.0, 110.0}) {
+        SCOPED_TRACE("tap at " + std::to_string(y));
+        GridRun run(testing::grid_save({1, 20}));
+        run.st().last_room_main = 1;
+        // Card 20's top edge 60 units above the view's top: its middle part under the bar.
+        const auto box = *run.cell(20).bbox();
+        run.eng().view_y = box.top + 60;
+        run.step();
+        run.tap(240, y);
+        const bool in_view = y >= animals::MoverPantalla::kBarBottom;
+        EXPECT_EQ(run.scene(), in_view ? "Men_" : "grid_personaje");
+        EXPECT_EQ(run.saved("kova", "personaje"), in_view ? std::optional<std::string>(store::base64_encode("20"))
+                                                          : std::nullopt);
     }
 }
 
