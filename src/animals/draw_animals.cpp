@@ -64,6 +64,8 @@ void DrawAnimals::on_create(Ctx& c) {
         const bool valid = std::isfinite(current) && current == std::floor(current) && current >= 1 &&
                            current <= kAnimalCount;
         index = valid ? static_cast<int>(current) : clamp_number(f.read(state::keys::kSelectedAnimal));
+        if (c.animals_screen_opens_on) index = clamp_number(*c.animals_screen_opens_on);
+        c.animals_screen_opens_on.reset();
         secret_unlocked = f.is_unlocked(kSecretAnimal);
     }
     // The secret animal is shown only once it is unlocked; a damaged save that selects it

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "animals/catalogue.hpp"
 #include "animals/dibujarescogerpesonaje.hpp"
 #include "animals/grid_cells.hpp"
 #include "animals/mover_pantalla.hpp"
@@ -52,8 +53,10 @@ void Escogerpersonaje::on_release_over(Ctx& c, double x, double y) {
     const int shown = frame_index();
     if (shown == kPressedUnlocked)
         choose(c);
-    else if (shown == kPressedLocked && numero >= kFirstBuyableCell && numero <= kLastBuyableCell)
+    else if (shown == kPressedLocked && pixel_price(numero))
         buy(c);
+    else if (shown == kPressedLocked && price(numero))
+        show_for_sale(c);
 }
 
 void Escogerpersonaje::on_global_release(Ctx&, double, double) { frame = inicial; }
@@ -63,6 +66,15 @@ void Escogerpersonaje::choose(Ctx& c) {
     c.save.open().write(state::keys::kSelectedAnimal, numero);
     c.st.personaje = numero;
     c.eng().goto_scene(c.st.last_room_main == kFromMenu ? "Men_" : "r_inicio");
+}
+
+// The grid sells for pixels only; an animal sold for omniblocks, whose card says so in the
+// animals screen's words, is a tap away from its buy button there (the grid reopens where it
+// was).
+void Escogerpersonaje::show_for_sale(Ctx& c) {
+    c.st.posicion = c.eng().view_y;
+    c.animals_screen_opens_on = numero;
+    c.eng().goto_scene("select_personaje");
 }
 
 void Escogerpersonaje::buy(Ctx& c) {

@@ -1,5 +1,6 @@
 // A cell `escogerpersonaje` of the animal grid: one animal, chosen with a tap while it is
-// unlocked, bought with pixels of one colour while it is locked and has a price.
+// unlocked, bought with pixels of one colour while it is locked and has a price, or, sold
+// for omniblocks, shown on the animals screen by its buy button.
 //
 // Cells number themselves by creation order: each creates its drawer first and takes the
 // count of drawers as its number, so the layout's order decides which cell is which. The
@@ -38,6 +39,7 @@ public:
 private:
     void choose(Ctx& c);
     void buy(Ctx& c);
+    void show_for_sale(Ctx& c);
 };
 
 }  // namespace orb::animals

@@ -10,9 +10,6 @@
 namespace orb::animals {
 
 inline constexpr int kGridCells = 39;
-// Only these cells can be bought; the others unlock by their catalogue rule.
-inline constexpr int kFirstBuyableCell = 3;
-inline constexpr int kLastBuyableCell = 29;
 
 // A price in pixels of one colour (0 blue, 1 yellow, 2 red, 3 black: the block art's frame).
 struct PixelPrice {

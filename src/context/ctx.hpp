@@ -82,6 +82,9 @@ struct Ctx {
     // game plays exactly the same: a test holds the two side by side.
     bool effects = true;
     std::optional<bool> vibracion;  // the haptics setting, once read
+    // The animal the animals screen opens on, once, instead of the selected one: the grid
+    // sends a tap on an animal sold for omniblocks there, to its buy button.
+    std::optional<int> animals_screen_opens_on;
     std::uint64_t seed_base;
     std::uint64_t reseeds = 0;
 

@@ -222,9 +222,9 @@ TEST(GridBuy, OnePixelShortBuysNothing) {
     }
 }
 
-// The cells without a pixel price, 30 to 39 among them, unlock only by their catalogue rule.
-TEST(GridBuy, ALockedCellWithoutAPixelPriceCannotBeBought) {
-    for (const int cell : {2, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 24, 25, 26, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39}) {
+// The cells with no price at all unlock only by their catalogue rule.
+TEST(GridBuy, ALockedCellWithoutAPriceCannotBeBought) {
+    for (const int cell : {2, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 38, 39}) {
         SCOPED_TRACE("cell " + std::to_string(cell));
         GridRun run(grid_save({1}, 9999, 9999, 9999, 9999));
         const std::string before = *run.storage.text();
@@ -240,6 +240,31 @@ TEST(GridBuy, ALockedCellWithoutAPixelPriceCannotBeBought) {
         EXPECT_EQ(run.cell(cell).frame_index(), Escogerpersonaje::kRestLocked);
         EXPECT_EQ(*run.storage.text(), before);
         EXPECT_EQ(run.calls("post"), 0);
+    }
+}
+
+// An animal sold for omniblocks says so on its card in the animals screen's words; the grid
+// itself sells for pixels only, so a tap on the card opens the animals screen on that animal,
+// by its buy button, paying nothing yet. The grid reopens where it was.
+TEST(GridBuy, ACardSoldForOmniblocksOpensTheAnimalsScreenOnItsAnimal) {
+    for (const int cell : {24, 25, 26, 30, 31, 32, 33, 34, 35, 36, 37}) {
+        SCOPED_TRACE("cell " + std::to_string(cell));
+        GridRun run(grid_save({1}, 9999, 9999, 9999, 9999, "[kova]\npersonaje=\"MQ==\"\n"));
+        run.bring_into_view(cell);
+        const double top = run.top();
+        const std::string before = *run.storage.text();
+        run.tap_cell(cell);
+        run.step();
+        ASSERT_EQ(run.scene(), "select_personaje");
+        ASSERT_NE(run.eng().first<animals::DrawAnimals>(), nullptr);
+        EXPECT_EQ(run.eng().first<animals::DrawAnimals>()->index, cell);
+        EXPECT_EQ(*run.storage.text(), before) << "nothing paid, nothing chosen";
+        EXPECT_EQ(run.st().personaje, 1);
+        EXPECT_EQ(run.st().posicion, top);
+        // Only once: the animals screen opened again starts on the selected animal.
+        run.eng().goto_scene("select_personaje");
+        run.step();
+        EXPECT_EQ(run.eng().first<animals::DrawAnimals>()->index, 1);
     }
 }
 
