@@ -84,20 +84,7 @@ public:
     // The same for a text of a font, in white, at (x, y) in scene units.
     bool holds_text(const render::Canvas& picture, std::string_view font, double x, double y, std::string_view text,
                     render::Align align = render::Align::Center) {
-        render::Canvas alone;
-        const render::Color blank{1, 2, 3, 255};
-        const render::Color ink = render::Color::hex(0xFFFFFF);
-        alone.clear(blank);
-        alone.draw_text(font, static_cast<float>(x - eng().view_x), static_cast<float>(y - eng().view_y), text,
-                        align, ink);
-        int inked = 0;
-        for (int py = 0; py < render::Canvas::kHeight; ++py)
-            for (int px = 0; px < render::Canvas::kWidth; ++px) {
-                if (alone.at(px, py) != ink) continue;
-                ++inked;
-                if (picture.at(px, py) != ink) return false;
-            }
-        return inked > 0;
+        return text_stands(picture, font, x, y, text, align);
     }
 };
 

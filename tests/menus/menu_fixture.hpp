@@ -77,6 +77,11 @@ public:
     bool shows(std::string_view font, double x, double y, std::string_view text,
                render::Align align = render::Align::Center, render::Color ink = render::Color::hex(0xFFFFFF)) {
         eng().draw(canvas);
+        return text_stands(canvas, font, x, y, text, align, ink);
+    }
+    // The same for a picture already drawn (with the view where it stands now).
+    bool text_stands(const render::Canvas& picture, std::string_view font, double x, double y, std::string_view text,
+                     render::Align align = render::Align::Center, render::Color ink = render::Color::hex(0xFFFFFF)) {
         render::Canvas alone;
         const render::Color blank{1, 2, 3, 255};
         alone.clear(blank);
@@ -87,7 +92,7 @@ public:
             for (int px = 0; px < render::Canvas::kWidth; ++px) {
                 if (alone.at(px, py) != ink) continue;
                 ++inked;
-                if (canvas.at(px, py) != ink) return false;
+                if (picture.at(px, py) != ink) return false;
             }
         return inked > 0;
     }

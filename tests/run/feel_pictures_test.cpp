@@ -325,17 +325,23 @@ TEST(FeelPictures, ADeathFlashesWhite) {
     keep(run.canvas, "run_death_flash.png");
 }
 
-TEST(FeelPictures, TheGameOverScreenTellsANewBestAndAnUnlock) {
-    const std::string save = "[Juego]\nIdioma=2\n[puntos]\nmax=\"" + store::base64_encode("5") + "\"\n";
-    RunScene run(1, save);
-    run.st().partidas = 10;  // the tenth game unlocks an animal
-    run.st().puntos = 12;
+// A wrong block on the animal, then the frames until the game-over controls have stood a
+// moment: the remains that tell the result.
+const run::ZorroParte2* to_game_over(RunScene& run) {
     auto& b = run.on_animal<run::AEsquivar>();
     b.frame = (run.colour() + 1) % 4;
     run.step();
     for (int i = 0; i < 300 && !run.eng().exists("goto_menu"); ++i) run.step();
     run.step(20);
-    const run::ZorroParte2* r = run.eng().first<run::ZorroParte2>();
+    return run.eng().first<run::ZorroParte2>();
+}
+
+TEST(FeelPictures, TheGameOverScreenTellsANewBestAndAnUnlock) {
+    const std::string save = "[Juego]\nIdioma=2\n[puntos]\nmax=\"" + store::base64_encode("5") + "\"\n";
+    RunScene run(1, save);
+    run.st().partidas = 10;  // the tenth game unlocks an animal
+    run.st().puntos = 12;
+    const run::ZorroParte2* r = to_game_over(run);
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(r->nuevo_record);
     EXPECT_EQ(r->desbloqueados, std::vector<int>{2});
@@ -350,12 +356,7 @@ TEST(FeelPictures, TheGameOverScreenNamesThreeUnlockedAnimals) {
         SCOPED_TRACE(name);
         RunScene run(1, "[Juego]\nIdioma=" + std::to_string(idiomas) + "\n");
         run.st().partidas = 150;
-        auto& b = run.on_animal<run::AEsquivar>();
-        b.frame = (run.colour() + 1) % 4;
-        run.step();
-        for (int i = 0; i < 300 && !run.eng().exists("goto_menu"); ++i) run.step();
-        run.step(20);
-        const run::ZorroParte2* r = run.eng().first<run::ZorroParte2>();
+        const run::ZorroParte2* r = to_game_over(run);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->desbloqueados, (std::vector<int>{2, 3, 4}));
         // The label in gold, and each name whole between the planet and the game-over buttons,

@@ -110,6 +110,16 @@ TEST_P(Pages, NoPageTeachesASwipeUp) {
     }
 }
 
+// Grows a box to take in the pixel (x, y).
+void grow(std::optional<engine::Box>& box, int x, int y) {
+    const double fx = x, fy = y;
+    if (!box) box = engine::Box{fx, fy, fx + 1, fy + 1};
+    box->left = std::min(box->left, fx);
+    box->top = std::min(box->top, fy);
+    box->right = std::max(box->right, fx + 1);
+    box->bottom = std::max(box->bottom, fy + 1);
+}
+
 // The page's text, as drawn: the box of the pixels that the page text entity puts on the
 // card (the picture drawn with it, against the picture drawn without it).
 std::optional<engine::Box> drawn_text_box(MenuRun& run) {
@@ -124,12 +134,7 @@ std::optional<engine::Box> drawn_text_box(MenuRun& run) {
     for (int y = static_cast<int>(card.top); y < card.bottom; ++y)
         for (int x = static_cast<int>(card.left); x < card.right; ++x) {
             if (with.at(x, y) == run.canvas.at(x, y)) continue;
-            const double fx = x, fy = y;
-            if (!box) box = engine::Box{fx, fy, fx + 1, fy + 1};
-            box->left = std::min(box->left, fx);
-            box->top = std::min(box->top, fy);
-            box->right = std::max(box->right, fx + 1);
-            box->bottom = std::max(box->bottom, fy + 1);
+            grow(box, x, y);
         }
     return box;
 }
@@ -145,12 +150,7 @@ std::optional<engine::Box> drawn_dots_box(MenuRun& run) {
     for (int y = static_cast<int>(card.top); y < card.bottom; ++y)
         for (int x = static_cast<int>(card.left); x < card.right; ++x) {
             if (std::find(std::begin(inks), std::end(inks), run.canvas.at(x, y)) == std::end(inks)) continue;
-            const double fx = x, fy = y;
-            if (!box) box = engine::Box{fx, fy, fx + 1, fy + 1};
-            box->left = std::min(box->left, fx);
-            box->top = std::min(box->top, fy);
-            box->right = std::max(box->right, fx + 1);
-            box->bottom = std::max(box->bottom, fy + 1);
+            grow(box, x, y);
         }
     return box;
 }
