@@ -9,6 +9,7 @@
 #include "context/ctx.hpp"
 #include "context/layers.hpp"
 #include "platform/assets/misses.hpp"
+#include "platform/maths/maths.hpp"
 #include "run/hud/hud_text.hpp"
 #include "state/language.hpp"
 #include "state/save_file.hpp"
@@ -69,7 +70,7 @@ void MoverPantalla::on_global_press(Ctx& c, double px, double py) {
 void MoverPantalla::on_global_release(Ctx&, double, double) { released_ = true; }
 
 bool MoverPantalla::wandered(const Ctx& c, double px, double py) const {
-    return std::hypot(px - c.eng().view_x - press_x_, py - c.eng().view_y - press_y_) > kTapSlop;
+    return maths::hypot(px - c.eng().view_x - press_x_, py - c.eng().view_y - press_y_) > kTapSlop;
 }
 
 bool MoverPantalla::is_tap(const Ctx& c, double px, double py) const {

@@ -1,10 +1,8 @@
 #include "menus/salirpart.hpp"
 
-#include <cmath>
-#include <numbers>
-
 #include "context/ctx.hpp"
 #include "context/layers.hpp"
+#include "platform/maths/maths.hpp"
 
 namespace orb::menus {
 
@@ -38,11 +36,11 @@ void burst(Ctx& c, const engine::Entity& from, BurstColours colours) {
     const int* frames = colours == BurstColours::Exit ? kExitFrames : kLoginFrames;
     for (int i = 0; i < kBurstPieces; ++i) {
         // Evenly round the ring, each a little off, so no two bursts look the same.
-        const double a = (i + c.fx.real(-0.3, 0.3)) * 2 * std::numbers::pi / kBurstPieces;
+        const maths::SinCos a = maths::sin_cos_degrees((i + c.fx.real(-0.3, 0.3)) * 360 / kBurstPieces);
         const double speed = c.fx.real(2.5, 5.5);
-        auto& piece = c.eng().create<Salirpart>(cx + std::cos(a) * 12, cy - std::sin(a) * 12);
-        piece.hspeed = std::cos(a) * speed;
-        piece.vspeed = -std::sin(a) * speed - 1.5;
+        auto& piece = c.eng().create<Salirpart>(cx + a.cos * 12, cy - a.sin * 12);
+        piece.hspeed = a.cos * speed;
+        piece.vspeed = -a.sin * speed - 1.5;
         piece.frame = frames[i % 4];
     }
 }

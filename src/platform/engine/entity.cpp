@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "platform/assets/misses.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/maths/maths.hpp"
 
 namespace orb::engine {
 
@@ -35,15 +35,15 @@ std::optional<Box> Entity::bbox_at(double px, double py) const {
 std::optional<Box> Entity::bbox() const { return bbox_at(x, y); }
 
 void Entity::set_direction_speed(double degrees, double speed) {
-    const double rad = degrees * std::numbers::pi / 180.0;
-    hspeed = std::cos(rad) * speed;
-    vspeed = -std::sin(rad) * speed;  // screen y points down; angles grow counter-clockwise
+    const maths::SinCos d = maths::sin_cos_degrees(degrees);
+    hspeed = d.cos * speed;
+    vspeed = -d.sin * speed;  // screen y points down; angles grow counter-clockwise
 }
 
 void Entity::move_towards(double tx, double ty, double speed) {
     const double dx = tx - x;
     const double dy = ty - y;
-    const double d = std::hypot(dx, dy);
+    const double d = maths::hypot(dx, dy);
     if (d <= 0) {
         hspeed = 0;
         vspeed = 0;

@@ -1,7 +1,8 @@
 #include "platform/engine/path.hpp"
 
 #include <algorithm>
-#include <cmath>
+
+#include "platform/maths/maths.hpp"
 
 namespace orb::engine {
 
@@ -50,7 +51,7 @@ PathTrack::PathTrack(const assets::Path& path) {
     cumulative_.reserve(points_.size());
     double total = 0;
     for (std::size_t i = 0; i < points_.size(); ++i) {
-        if (i > 0) total += std::hypot(points_[i].x - points_[i - 1].x, points_[i].y - points_[i - 1].y);
+        if (i > 0) total += maths::hypot(points_[i].x - points_[i - 1].x, points_[i].y - points_[i - 1].y);
         cumulative_.push_back(total);
     }
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 #include "context/ctx.hpp"
 #include "context/layers.hpp"
+#include "platform/maths/maths.hpp"
 #include "run/hud/hud_text.hpp"
 #include "run/outline.hpp"
 #include "run/end/zorro_parte_2.hpp"
@@ -35,7 +35,7 @@ void Sumaromni::on_create(Ctx& c) {
     if (const engine::Entity* icon = c.eng().first("omnib")) {
         // A deeply negative score would make the pixel crawl (and hold the game-over controls
         // back for seconds): however low the score, the flight ends within a second.
-        const double way = std::hypot(icon->x - x, icon->y - y);
+        const double way = maths::hypot(icon->x - x, icon->y - y);
         velocidad = std::max(velocidad, way / kLongestFlight);
         move_towards(icon->x, icon->y, velocidad);
     }
@@ -50,7 +50,7 @@ void Sumaromni::on_step(Ctx& c) {
         return;
     }
     // A fast pixel could step over the icon between two frames; its last step lands on it.
-    const double left = std::hypot(icon->x - x, icon->y - y);
+    const double left = maths::hypot(icon->x - x, icon->y - y);
     if (left == 0) {
         arrive(c, icon->x);  // on the icon's centre: arrived, whatever the boxes say
         return;
