@@ -28,7 +28,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, Mode 
         const bool lan = a == "--lan-server" || a == "--lan-port";
         const bool common = a == "--save-dir" || a == "--seed" || a == "--scene" || a == "--services-config" ||
                             a == "--games-service" || lan;
-        const bool runner_only = a == "--frames" || a == "--input" || a == "--screenshot" || a == "--state";
+        const bool runner_only = a == "--frames" || a == "--input" || a == "--screenshot" || a == "--state" ||
+                                 a == "--digests";
         const bool desktop_only = a == "--record";
         if (!common && !(headless ? runner_only : desktop_only)) {
             err << "orbelune: unknown option '" << a << "' (see --help)\n";
@@ -62,6 +63,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, Mode 
         else if (a == "--input") opt.input = v;
         else if (a == "--screenshot") opt.screenshot = v;
         else if (a == "--state") opt.state = v;
+        else if (a == "--digests") opt.digests = v;
         else if (a == "--record") opt.record = v;
         else if (a == "--services-config") opt.services_config = v;
         else if (a == "--games-service") {

@@ -26,6 +26,7 @@ struct Options {
     std::optional<std::string> input;       // headless
     std::optional<std::string> screenshot;  // headless
     std::optional<std::string> state;       // headless
+    std::optional<std::string> digests;     // headless: the state's digest after each frame
     std::optional<std::string> record;      // desktop
     std::optional<std::string> services_config;  // the games service's identifiers and share link
     // Unset: the frontend's default (local on the desktop, the recording stand-in headless).

@@ -7,25 +7,120 @@
 //   1 move 240 400
 //   37 press 240 640
 //   ...
+//   #= 1 9c0e4f1d27a3b865 51d7c2e0a4f91b36 ...   <- the state's digest after each frame
+//   ...
 //   # end at frame 4567: orbelune --headless --seed 123 --scene start --frames 4567 ...
 //
 // Every line outside the events is a comment to the runner. What the game is given decides
 // everything else, so a session replays exactly from the same seed, starting scene, save and
 // input, provided the frontend took no fresh entropy while recording (a recording frontend
 // seeds like the headless runner does: see platform::Device::entropy).
+//
+// The `#= F d d ...` lines hold the game's state digest (game/state_digest.hpp) after each
+// frame, up to 60 a line, the first of them for frame F. The headless runner checks its
+// replay against them and names the first frame whose state differs; its --digests FILE
+// writes the same lines for the frames it plays.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/engine.hpp"
 
 namespace orb::app {
+
+// The state digests of frames in a row, as `#= ` lines.
+class DigestLines {
+public:
+    static constexpr std::size_t kPerLine = 60;
+
+    // The digest after `frame`; a frame that does not follow the last starts a new line.
+    void add(std::uint64_t frame, std::uint64_t digest) {
+        if (!digests_.empty() && frame != first_ + digests_.size()) flush();
+        if (digests_.empty()) first_ = frame;
+        digests_.push_back(digest);
+        if (digests_.size() == kPerLine) flush();
+    }
+
+    // The full lines so far, taken.
+    std::string take() { return std::exchange(done_, {}); }
+    // The line still filling, left as it is (the session may go on).
+    std::string partial() const { return line(first_, digests_); }
+
+    static std::string hex(std::uint64_t digest) {
+        char buf[20];
+        std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(digest));
+        return buf;
+    }
+
+private:
+    static std::string line(std::uint64_t first, const std::vector<std::uint64_t>& digests) {
+        if (digests.empty()) return {};
+        std::string out = "#= " + std::to_string(first);
+        for (const std::uint64_t d : digests) out += ' ' + hex(d);
+        return out + '\n';
+    }
+    void flush() {
+        done_ += line(first_, digests_);
+        digests_.clear();
+    }
+
+    std::uint64_t first_ = 0;
+    std::vector<std::uint64_t> digests_;
+    std::string done_;
+};
+
+// The digests a session's `#= ` lines hold, by frame. `unreadable` counts the lines that
+// start so and cannot be read (they give none of their digests).
+struct RecordedDigests {
+    std::map<std::uint64_t, std::uint64_t> by_frame;
+    int unreadable = 0;
+};
+
+inline RecordedDigests read_digests(std::string_view text) {
+    RecordedDigests out;
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        if (!line.starts_with("#= ")) continue;
+        line.remove_prefix(3);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::vector<std::string_view> words;
+        while (!line.empty()) {
+            const std::size_t sp = line.find(' ');
+            if (sp != 0) words.push_back(line.substr(0, sp));
+            line = sp == std::string_view::npos ? std::string_view{} : line.substr(sp + 1);
+        }
+        std::uint64_t first = 0;
+        bool ok = words.size() >= 2;
+        std::vector<std::uint64_t> digests;
+        for (std::size_t i = 0; ok && i < words.size(); ++i) {
+            std::uint64_t v = 0;
+            const std::string_view w = words[i];
+            const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v, i == 0 ? 10 : 16);
+            ok = ec == std::errc{} && end == w.data() + w.size() && (i == 0 ? v > 0 : w.size() == 16);
+            if (i == 0)
+                first = v;
+            else
+                digests.push_back(v);
+        }
+        if (!ok) {
+            ++out.unreadable;
+            continue;
+        }
+        for (std::size_t i = 0; i < digests.size(); ++i) out.by_frame[first + i] = digests[i];
+    }
+    return out;
+}
 
 class SessionRecorder {
 public:
@@ -75,10 +170,17 @@ public:
         }
     }
 
-    // The closing line after `frames` frames: the command that replays the session.
+    // The game's state digest after `frame` (frames count from 1), after its events.
+    void add_digest(std::uint64_t frame, std::uint64_t digest) {
+        digests_.add(frame, digest);
+        pending_ += digests_.take();
+    }
+
+    // The closing line after `frames` frames: the command that replays the session (after
+    // the digests of the last frames that fill no whole line).
     std::string closing(std::uint64_t frames) const {
         const std::string n = std::to_string(frames);
-        return "# end at frame " + n + ": orbelune --headless --seed " + std::to_string(seed_) + " --scene " +
+        return digests_.partial() + "# end at frame " + n + ": orbelune --headless --seed " + std::to_string(seed_) + " --scene " +
                scene_ + " --frames " + n + " --input FILE" + (with_save_ ? " --save-dir DIR" : "") +
                (replay_options_.empty() ? "" : " " + replay_options_) + "\n";
     }
@@ -99,6 +201,7 @@ private:
     std::string scene_;
     bool with_save_;
     std::string replay_options_;
+    DigestLines digests_;
     std::string pending_;
 };
 

@@ -16,6 +16,7 @@
 #include "app/session_record.hpp"
 #include "game/game.hpp"
 #include "platform/services/recording_games_service.hpp"
+#include "game/state_digest.hpp"
 #include "game/state_json.hpp"
 #include "platform/store/storage.hpp"
 
@@ -90,8 +91,8 @@ protected:
         std::string recording, state, save;
     };
 
-    // Plays `frames` frames of the real game as a frontend does, recording what it is given:
-    // a tap, a drag and a back key in turn.
+    // Plays `frames` frames of the real game as a frontend does, recording what it is given
+    // (a tap, a drag and a back key in turn) and the state's digest after each frame.
     static Played play(std::uint64_t seed, const std::string& scene, const std::optional<std::string>& save,
                        std::uint64_t frames, bool with_input) {
         orb::store::MemoryStorage storage;
@@ -117,6 +118,7 @@ protected:
                 if (with_input && f % 1000 == 500) in.push_back(key(Key::Back));
                 rec.add(game.frames() + 1, in);
                 game.frame(in, canvas);
+                rec.add_digest(game.frames(), orb::state_digest(game));
             }
             game.flush();
             out.state = orb::state_json(game);
@@ -127,8 +129,10 @@ protected:
     }
 
     // Runs the replay command the recording's last line prints, after writing the save its
-    // header holds with the command the header gives; returns the exit status.
-    int replay(const Played& p, const std::string& state_file) {
+    // header holds with the command the header gives, with `more` arguments after it;
+    // returns the exit status, and what it said on the standard error in `said`.
+    int replay(const Played& p, const std::string& state_file, const std::string& more = "",
+               std::string* said = nullptr) {
         const std::string file = dir + "/session.txt";
         {
             std::ofstream f(file, std::ios::binary);
@@ -154,7 +158,9 @@ protected:
         replace(" FILE", " " + file);
         replace(" DIR", " " + save_dir);
         command += " --state " + state_file + (p.recording.find("\n#| ") == std::string::npos ? " --save-dir " + save_dir : "");
+        command += more + " 2>" + dir + "/stderr.txt";
         const int status = std::system(command.c_str());
+        if (said) *said = read(dir + "/stderr.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -192,5 +198,70 @@ INSTANTIATE_TEST_SUITE_P(
                       Session{"start", "[Juego]\nIdioma=\"2\"\nTutorial=\"1\"\n\n[conf]\nsonido=\"1\"\n", 1500},
                       Session{"r_inicio", "[Juego]\nIdioma=\"1\"\nTutorial=\"1\"\n", 900}),
     [](const auto& info) { return "session" + std::to_string(info.index); });
+
+}  // namespace
+
+namespace {
+
+// What a recording's digests are for: its replay on any build is compared with the recorded
+// state frame by frame, and the first frame that differs is named.
+struct Parting {
+    const char* what;
+    std::uint64_t frame;  // the frame the replay names; 0: none
+};
+
+void PrintTo(const Parting& p, std::ostream* os) { *os << p.what; }
+
+class RecordedDigests : public SessionReplay, public ::testing::WithParamInterface<Parting> {};
+
+// The recording as it was, then with one frame's digest not what the game had (another build
+// that rounded one number of that frame differently), then with the press of frame 301 and
+// its first move gone (a replay that lost an event; that press jumps): the replay names
+// exactly the frame where each parts.
+TEST_P(RecordedDigests, TheReplayNamesTheFirstFrameWhoseStateDiffers) {
+    const Parting c = GetParam();
+    Played played = play(77, "r_inicio", std::string("[Juego]\nIdioma=\"1\"\nTutorial=\"1\"\n"), 900, true);
+    const auto recorded = orb::app::read_digests(played.recording);
+    ASSERT_EQ(recorded.unreadable, 0);
+    ASSERT_EQ(recorded.by_frame.size(), 900u) << "a digest for every frame";
+    ASSERT_EQ(recorded.by_frame.begin()->first, 1u);
+
+    std::string& text = played.recording;
+    if (std::string(c.what) == "one digest off") {
+        // Frame 437 is the 17th digest of the line that starts at frame 421.
+        const std::size_t line = text.find("\n#= 421 ");
+        ASSERT_NE(line, std::string::npos) << text.substr(0, 2000);
+        const std::size_t at = line + std::string("\n#= 421 ").size() + 16 * 17;
+        text[at] = text[at] == '0' ? '1' : '0';
+    } else if (std::string(c.what) == "a tap lost") {
+        for (const char* event : {"\n301 press ", "\n302 move "}) {
+            const std::size_t at = text.find(event);
+            ASSERT_NE(at, std::string::npos) << event;
+            text.erase(at + 1, text.find('\n', at + 1) - at);
+        }
+    }
+
+    std::string said;
+    const std::string digests = dir + "/replayed-digests.txt";
+    ASSERT_EQ(replay(played, dir + "/replayed.json", " --digests " + digests, &said), 0) << said;
+    const std::string parts = "the replay parts from the recording at frame ";
+    if (c.frame == 0) {
+        EXPECT_EQ(said.find(parts), std::string::npos) << said;
+        // The runner's own digests are the recording's lines, one for one.
+        std::string lines;
+        std::istringstream in(played.recording);
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind("#= ", 0) == 0) lines += l + "\n";
+        EXPECT_EQ(read(digests), lines);
+    } else {
+        EXPECT_NE(said.find(parts + std::to_string(c.frame) + ":"), std::string::npos) << said;
+        EXPECT_EQ(said.find(parts, said.find(parts) + 1), std::string::npos) << "said once: " << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, RecordedDigests,
+                         ::testing::Values(Parting{"as recorded", 0}, Parting{"one digest off", 437},
+                                           Parting{"a tap lost", 301}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

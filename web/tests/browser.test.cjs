@@ -369,13 +369,8 @@ describe('recording a session', () => {
     const here = await state(page);
     const fb = await pagePixels(page, 'framebuffer');
     const ref = headless({ seed: 5, frames: 75, scene: 'r_inicio', input: text });
-    // The browser's maths library may round a sine differently in the last bit: positions
-    // are compared to nine digits, everything else exactly.
-    const digits = (v) => typeof v === 'number' ? Number(v.toPrecision(9))
-      : Array.isArray(v) ? v.map(digits)
-      : v && typeof v === 'object' ? Object.fromEntries(Object.entries(v).map(([k, x]) => [k, digits(x)]))
-      : v;
-    assert.deepEqual(digits(here), digits(ref.state), 'the replay ends in the same state');
+    // The game's state uses one maths of its own on every build: the same to the last bit.
+    assert.deepEqual(here, ref.state, 'the replay ends in the same state');
     assert.equal(firstDifference(fb, ref.rgba), null, 'and draws the same picture');
     await done(context, page);
   });
@@ -1175,4 +1170,121 @@ describe('the frame on a slow phone', () => {
     console.log(`frame times written to ${out}${result.isolated ? '' : ' (page clock coarse: not cross-origin isolated)'}`);
     await done(context, page);
   });
+});
+
+// --- A long session recorded in the page, replayed by the native build frame by frame ---
+// The page records the state's digest after every frame beside the input (?record=1); the
+// native runner replays the downloaded session with --digests and the two lists must agree
+// on every frame. A browser whose maths rounded one number otherwise than the desktop's would
+// part somewhere: the test names the first frame where it does. Played fast (?fast=N) with
+// real touches, both builds of the page, several runs each with game overs and a visit of
+// the main menu.
+describe('a long session recorded in the browser', () => {
+  const FRAMES = 7200;  // two minutes of play at 60 frames a second
+  // A small generator of the test's own, so each session plays the same way every time.
+  const prng = (seed) => () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed / 2147483648;
+  };
+  // Every `#= F d d ...` line of a session, as a map from frame to digest.
+  const digestsOf = (text) => {
+    const out = new Map();
+    for (const line of text.split('\n')) {
+      if (!line.startsWith('#= ')) continue;
+      const [first, ...digests] = line.slice(3).trim().split(/ +/);
+      digests.forEach((d, i) => out.set(Number(first) + i, d));
+    }
+    return out;
+  };
+
+  // A player of the run: jumps, double jumps and fast drops at random moments, a tap that
+  // starts again after a game over, and now and then the game over's way to the main menu and
+  // from there into a new run. Returns once the page has played `frames` frames.
+  async function play(page, frames, random) {
+    const t = await touch(page);
+    const at = (vx, vy) => pageAt(page, vx, vy);
+    const tap = async (p) => { await t.start([p]); await t.end([]); };
+    let deaths = 0, menu = false, next = 30;
+    const until = Date.now() + 150000;
+    while ((await frame(page)) < frames && Date.now() < until) {
+      const now = await frame(page);
+      if (now < next) { await sleep(5); continue; }
+      const s = await page.evaluate(() => { const st = orb.state(); return { scene: st.scene, alive: !!st.animal }; });
+      // Above the planet, clear of every button of the run and of its game over.
+      const p = await at(150 + random() * 180, 140 + random() * 160);
+      if (s.scene === 'Men_') {
+        menu = true;
+        await tap(await at(60 + random() * 40, 560 + random() * 40));  // clear of the menu's buttons
+      } else if (s.scene !== 'r_inicio') {
+        await page.keyboard.press('Escape');  // anywhere else: the back key leads home
+      } else if (!s.alive) {
+        // Every third look at a game over takes its "Main Menu" button.
+        if (++deaths % 3 === 0) await tap(await at(240, 668));
+        else await tap(p);
+      } else {
+        const r = random();
+        if (r < 0.55) await tap(p);
+        else if (r < 0.75) { await tap(p); await sleep(20 + random() * 60); await tap(p); }
+        else {
+          await tap(p);
+          await sleep(30 + random() * 50);
+          await t.start([p]);
+          await t.move([{ x: p.x, y: p.y + 30 }]);
+          await t.move([{ x: p.x, y: p.y + 70 }]);
+          await t.end([]);
+        }
+      }
+      next = (await frame(page)) + 10 + Math.floor(random() * 40);
+    }
+    return { menu };
+  }
+
+  const builds = [{ query: '', script: 'orbelune-simd.js', seed: 21 }, { query: '&simd=0', script: 'orbelune.js', seed: 34 }];
+  for (const b of builds) {
+    it(`${FRAMES} frames played in the page replay natively with the same state on every frame (${b.script})`, async () => {
+      const { context, page } = await open(`?record=1&seed=${b.seed}&scene=r_inicio&fast=8&frames=${FRAMES}${b.query}`);
+      assert.equal(await gameScript(page), b.script, 'the build the page started');
+      const started = Date.now();
+      const played = await play(page, FRAMES, prng(b.seed));
+      assert.equal(await frame(page), FRAMES, 'the whole session was played');
+      const seconds = (Date.now() - started) / 1000;
+
+      const control = page.locator('#record');
+      const box = await control.boundingBox();
+      const [download] = await Promise.all([
+        page.waitForEvent('download'),
+        page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2),
+      ]);
+      const text = fs.readFileSync(await download.path(), 'utf8');
+      const here = await state(page);
+      const inputs = await delivered(page);
+      await done(context, page);
+
+      const closing = new RegExp(`^# end at frame ${FRAMES}: orbelune --headless --seed ${b.seed} --scene r_inicio --frames ${FRAMES} --input FILE --games-service local$`, 'm');
+      assert.match(text, closing, 'the closing line gives the replay command');
+      const recorded = digestsOf(text);
+      assert.equal(recorded.size, FRAMES, 'a digest for every frame');
+
+      const file = path.join(SCRATCH, `long-session-${b.seed}.txt`), out = path.join(SCRATCH, `long-digests-${b.seed}.txt`),
+        json = path.join(SCRATCH, `long-state-${b.seed}.json`);
+      fs.writeFileSync(file, text);
+      const { spawnSync } = require('node:child_process');
+      const run = spawnSync(HEADLESS, ['--headless', '--seed', String(b.seed), '--scene', 'r_inicio', '--frames', String(FRAMES),
+        '--input', file, '--games-service', 'local', '--digests', out, '--state', json], { encoding: 'utf8' });
+      assert.equal(run.status, 0, run.stderr);
+      const replayed = digestsOf(fs.readFileSync(out, 'utf8'));
+      let parted = null;
+      for (let f = 1; f <= FRAMES && parted === null; ++f) if (recorded.get(f) !== replayed.get(f)) parted = f;
+      assert.equal(parted, null, `the native replay parts from the browser's session at frame ${parted} ` +
+        `(browser ${recorded.get(parted)}, native ${replayed.get(parted)}); the runner said: ${run.stderr}`);
+      assert.doesNotMatch(run.stderr, /parts from the recording/, 'and the runner, which checks the same, says nothing');
+      assert.deepEqual(JSON.parse(fs.readFileSync(json, 'utf8')), here, 'the replay ends in the very same state');
+      // And it was a session worth the name.
+      assert.ok(inputs.press >= 60, `a long session of play: ${JSON.stringify(inputs)}`);
+      assert.ok(here.state.partidas >= 5, `runs ended and began again: ${here.state.partidas} games`);
+      assert.ok(played.menu, 'a game over led to the main menu, and from there into a new run');
+      console.log(`${b.script}: ${FRAMES} frames in ${seconds.toFixed(1)} s, ${inputs.press} presses, ` +
+                  `${here.state.partidas} games: every frame's state the same natively`);
+    });
+  }
 });

@@ -12,7 +12,9 @@
 
 #include "app/games_overlay.hpp"
 #include "app/options.hpp"
+#include "app/session_record.hpp"
 #include "game/game.hpp"
+#include "game/state_digest.hpp"
 #include "game/state_json.hpp"
 #include "platform/net/network.hpp"
 #include "platform/render/png.hpp"
@@ -57,6 +59,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     opt.input = parsed->input;
     opt.screenshot = parsed->screenshot;
     opt.state = parsed->state;
+    opt.digests = parsed->digests;
     opt.services_config = parsed->services_config;
     opt.games_service = parsed->games_service;
     opt.lan = app::lan_settings(*parsed);
@@ -148,6 +151,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (!opt) return 2;
 
     Script script;
+    app::RecordedDigests recorded;  // a recorded session's digests, which the replay must match
     if (opt->input) {
         std::error_code ec;
         if (std::filesystem::is_directory(*opt->input, ec)) {
@@ -164,6 +168,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         auto parsed = parse_script(ss.str(), *opt->input, err);
         if (!parsed) return 2;
         script = std::move(*parsed);
+        recorded = app::read_digests(ss.str());
+        if (recorded.unreadable > 0)
+            err << "orbelune: --input: warning: " << recorded.unreadable
+                << " digest line(s) ('#= <frame> <digest>...') cannot be read; the replay is not checked against them\n";
         if (!script.empty() && script.rbegin()->first > opt->frames) {
             std::size_t late = 0;
             for (auto it = script.upper_bound(opt->frames); it != script.end(); ++it) late += it->second.size();
@@ -171,13 +179,19 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 << ") are not played, the last at frame " << script.rbegin()->first << "\n";
         }
     }
-    for (const auto& [option, path] : {std::pair{"--screenshot", opt->screenshot}, std::pair{"--state", opt->state}}) {
+    for (const auto& [option, path] : {std::pair{"--screenshot", opt->screenshot}, std::pair{"--state", opt->state},
+                                       std::pair{"--digests", opt->digests}}) {
         if (!path) continue;
         if (const auto why = unwritable(*path)) {
             err << "orbelune: " << option << ": cannot write '" << *path << "': " << *why << "\n";
             return 2;
         }
     }
+    // Written as the frames go, so a run that crashes keeps the digests up to its crash.
+    std::ofstream digest_file;
+    if (opt->digests) digest_file.open(*opt->digests, std::ios::binary | std::ios::trunc);
+    app::DigestLines digest_lines;
+    bool parted = false;  // the replay's state already differs from the recording's
 
     // Without a save folder the run keeps its save in memory and leaves nothing behind.
     std::unique_ptr<store::Storage> storage;
@@ -230,6 +244,19 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         const auto& input = it == script.end() ? none : it->second;
         // Every frame is drawn, as on a screen, so a draw event behaves the same everywhere.
         overlay.frame(input, canvas);
+        if (!opt->digests && (parted || recorded.by_frame.empty())) continue;
+        const std::uint64_t digest = state_digest(game);
+        if (opt->digests) {
+            digest_lines.add(f, digest);
+            digest_file << digest_lines.take();
+        }
+        const auto want = recorded.by_frame.find(f);
+        if (!parted && want != recorded.by_frame.end() && want->second != digest) {
+            parted = true;
+            err << "orbelune: --input: the replay parts from the recording at frame " << f << ": its state's digest is "
+                << app::DigestLines::hex(digest) << " where the recording has " << app::DigestLines::hex(want->second)
+                << "\n";
+        }
     }
     overlay.flush();
 
@@ -238,6 +265,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (opt->frames == 0) overlay.draw(canvas);
         if (!render::save_png(canvas, *opt->screenshot)) {
             err << "orbelune: cannot write screenshot '" << *opt->screenshot << "'\n";
+            rc = 1;
+        }
+    }
+    if (opt->digests) {
+        digest_file << digest_lines.partial();
+        digest_file.close();
+        if (!digest_file) {
+            err << "orbelune: cannot write digests '" << *opt->digests << "'\n";
             rc = 1;
         }
     }

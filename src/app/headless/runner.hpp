@@ -1,12 +1,16 @@
 // The headless runner: the real game with no window or sound, driven by an input script.
 //
 //   orbelune --headless [--save-dir DIR] [--seed N] [--frames N] [--scene NAME]
-//            [--input FILE] [--screenshot FILE.png] [--state FILE.json]
+//            [--input FILE] [--screenshot FILE.png] [--state FILE.json] [--digests FILE]
 //            [--services-config FILE] [--games-service none|local]
 //            [--lan-server ADDRESS] [--lan-port N] [--realtime]
 //
 // Input lines: `<frame> press|move|release <x> <y>` or `<frame> key back|enter|left`, in view
 // units, delivered at the start of that frame (frames count from 1); `#` starts a comment.
+// A recorded session's `#= ` lines hold the state's digest after each frame
+// (app/session_record.hpp): the replay is checked against them, and the first frame whose
+// state differs is named on the standard error (the run goes on to its end all the same).
+// --digests FILE writes the same lines for the frames played.
 // Bad arguments or a bad input line print a message naming it and give exit code 2, as does a
 // --screenshot or --state file that cannot be written (checked before the first frame); a
 // write of either that still fails after the run gives 1.
@@ -30,7 +34,7 @@ namespace orb::headless {
 inline constexpr std::string_view kUsage =
     "orbelune --headless [--save-dir DIR] [--seed N] [--frames N] [--scene NAME]\n"
     "                [--input FILE] [--screenshot FILE.png] [--state FILE.json]\n"
-    "                [--services-config FILE] [--games-service none|local]\n"
+    "                [--digests FILE] [--services-config FILE] [--games-service none|local]\n"
     "                [--lan-server ADDRESS] [--lan-port N] [--realtime]\n";
 
 struct Options {
@@ -41,6 +45,7 @@ struct Options {
     std::optional<std::string> input;
     std::optional<std::string> screenshot;
     std::optional<std::string> state;
+    std::optional<std::string> digests;
     std::optional<std::string> services_config;
     // Unset: the stand-in that records the game's calls. Local keeps its file in the save
     // folder (in memory without one) and dates by the game's frames from a fixed day, so

@@ -12,7 +12,8 @@
 // `--record FILE` writes the session in the headless runner's input format as it is played
 // (app/session_record.hpp). A recorded session takes no fresh entropy: without --seed it
 // draws one seed at the start, writes it down, and seeds every scene visit from it the way
-// the headless runner does, so the recording replays exactly.
+// the headless runner does, so the recording replays exactly. It keeps the state's digest
+// after every frame too, which the replay is checked against.
 #include <SDL.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include "app/headless/runner.hpp"
 #include "app/input_queue.hpp"
 #include "app/session_record.hpp"
+#include "game/state_digest.hpp"
 #include "game/game.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/store/storage.hpp"
@@ -372,6 +374,7 @@ int run_desktop(const DesktopOptions& opt) {
             // replay opens and closes it at the same moments.
             if (recorder) recorder->add(overlay.frames() + 1, events);
             overlay.frame(events, canvas);
+            if (recorder) recorder->add_digest(overlay.frames(), orb::state_digest(game));
             if (audio_dev) {
                 pcm.clear();
                 mixer.mix(pcm, orb::audio::kSamplesPerFrame);

@@ -21,8 +21,13 @@
 //   ?games-service=none|local  the games service (local by default: achievements and
 //               leaderboards of this browser, in a local-storage key of their own)
 //   ?record=1   record the session in the headless runner's input format
-//               (app/session_record.hpp); the page then shows a control that downloads it.
-//               A recorded session seeds like the headless runner, so it replays exactly.
+//               (app/session_record.hpp), with the state's digest after every frame; the
+//               page then shows a control that downloads it. A recorded session seeds like
+//               the headless runner, so it replays exactly, and its replay is checked
+//               against the digests frame by frame.
+//   ?fast=N     step N game frames at every display refresh instead of keeping 60 a second
+//               (1 to 60): tests play minutes of a session in seconds. Input is delivered
+//               at the first frame after it, as ever, so a recording replays all the same.
 //   ?crowd=1    keep a run as crowded as the busy-frame benchmark (app/crowded_run.hpp),
 //               for timing the heaviest frame in the browser
 //
@@ -49,6 +54,7 @@
 #include "app/web/local_storage.hpp"
 #include "platform/net/network.hpp"
 #include "game/game.hpp"
+#include "game/state_digest.hpp"
 #include "game/state_json.hpp"
 #include "platform/audio/audio.hpp"
 
@@ -132,7 +138,10 @@ struct Options {
     bool record = false;
     orb::app::GamesServiceChoice games_service = orb::app::GamesServiceChoice::Local;
     bool crowd = false;
+    int fast = 0;  // frames a refresh; 0: the frame clock's pace
 };
+
+constexpr std::uint64_t kMostFastFrames = 60;
 
 // The local games service's records: a local-storage key of their own, beside the save's.
 constexpr const char* kServiceKey = "orbelune.services";
@@ -150,6 +159,13 @@ Options read_options() {
                          service->c_str());
     }
     o.crowd = query_number("crowd").value_or(0) != 0;
+    if (const auto fast = query_number("fast")) {
+        if (*fast >= 1 && *fast <= kMostFastFrames)
+            o.fast = static_cast<int>(*fast);
+        else
+            std::fprintf(stderr, "orbelune: ?fast=%llu is not 1 to %llu frames a refresh; ignored\n",
+                         static_cast<unsigned long long>(*fast), static_cast<unsigned long long>(kMostFastFrames));
+    }
     if (const auto scene = query("scene")) {
         if (orb::is_scene(*scene))
             o.scene = *scene;
@@ -178,7 +194,7 @@ struct App {
         : storage("kova.vrn"), device(o.seed.has_value() || o.record),
           games(orb::app::make_games(o.games_service, std::make_unique<orb::web::LocalStorage>(kServiceKey),
                                      orb::app::local_wall_seconds)),
-          stop_at(o.frames) {
+          stop_at(o.frames), fast(o.fast) {
         if (o.crowd) crowd.emplace();
         orb::GameConfig cfg;
         cfg.seed = o.seed.value_or(random64());
@@ -202,6 +218,7 @@ struct App {
     orb::render::Canvas canvas;
     orb::app::FrameClock clock;
     std::optional<std::uint64_t> stop_at;
+    int fast;
     std::optional<orb::app::SessionRecorder> recorder;
     std::string recording;  // the session so far, without its closing line
     std::optional<orb::app::CrowdedRun> crowd;
@@ -228,14 +245,15 @@ struct App {
     void step() {
         // Recorded by the frames shown, an open view of the games service's included, so the
         // replay opens and closes it at the same moments; the game hears none of the view's input.
-        if (recorder) {
-            recorder->add(overlay->frames() + 1, input);
-            recording += recorder->take();
-        }
+        if (recorder) recorder->add(overlay->frames() + 1, input);
         if (crowd) crowd->fill(*game);
         const double start = emscripten_get_now();
         const bool stepped = overlay->frame(input, canvas);
         times.add(emscripten_get_now() - start);
+        if (recorder) {
+            recorder->add_digest(overlay->frames(), orb::state_digest(*game));
+            recording += recorder->take();
+        }
         if (stepped) deliver();
         input.clear();
         if (audio_on && mixer->active_voices() > 0) mixer->mix(pcm, orb::audio::kSamplesPerFrame);
@@ -308,7 +326,8 @@ App* g_app = nullptr;
 EM_BOOL on_animation_frame(double now_ms, void*) {
     App& app = *g_app;
     if (!app.active || app.paused) return EM_TRUE;
-    const int frames = app.clock.advance(now_ms);
+    const int paced = app.clock.advance(now_ms);
+    const int frames = app.fast > 0 ? app.fast : paced;
     bool stepped = false;
     for (int i = 0; i < frames && app.may_step(); ++i) {
         app.step();

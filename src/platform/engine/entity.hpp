@@ -97,6 +97,7 @@ public:
     void end_path();
     bool on_path() const { return path_.track != nullptr; }
     double path_speed() const { return path_.speed; }
+    double path_position() const { return path_.pos; }  // the distance along the path
 
     // --- Events; defaults do nothing except on_draw, which draws the entity's sprite ---
     virtual void on_create(Ctx&) {}

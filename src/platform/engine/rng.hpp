@@ -5,6 +5,7 @@
 // second generator, so drawing can never change what the rules draw.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 
@@ -65,6 +66,9 @@ public:
     // so only a cast could reach it.
     void lock(bool on) { locked_ = on; }
     bool locked() const { return locked_; }
+
+    // Where the sequence stands, for a digest of the game's state.
+    std::array<std::uint64_t, 4> position() const { return {s_[0], s_[1], s_[2], s_[3]}; }
 
 private:
     bool locked_ = false;

@@ -145,7 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Found before a single frame runs, not after all of them.
                       BadArgs{"--frames 100000000 --screenshot /nonexistent/x.png",
                               "--screenshot: cannot write '/nonexistent/x.png'"},
-                      BadArgs{"--frames 100000000 --state /", "--state: cannot write '/': it is a folder"}),
+                      BadArgs{"--frames 100000000 --state /", "--state: cannot write '/': it is a folder"},
+                      BadArgs{"--frames 100000000 --digests /nonexistent/d.txt",
+                              "--digests: cannot write '/nonexistent/d.txt'"}),
     [](const auto& info) { return "args" + std::to_string(info.index); });
 
 struct BadLine {
