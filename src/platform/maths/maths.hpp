@@ -12,10 +12,11 @@
 // -ffp-contract off), nor keeps intermediate results in wider registers (x87), nor reorders
 // them (-ffast-math). The two last are checked below.
 //
-// Accuracy, against the true value: within one unit in the last place, for |x| up to a
-// million radians and any angle in degrees; beyond a million radians the radian functions
-// lose accuracy (their reduction runs out of digits of pi) but keep their sameness. Drawing
-// and sound, which never change the game's state, may keep the library's functions.
+// Accuracy, against the true value (tests/platform/maths measures it): sines and cosines
+// within one unit in the last place (0.81 at worst seen) for |x| up to a million radians and
+// for any angle in degrees; beyond a million radians the radian functions lose accuracy (their
+// reduction runs out of digits of pi) but keep their sameness. Drawing and sound, which never
+// change the game's state, may keep the library's functions.
 #pragma once
 
 #include <cfloat>
@@ -42,8 +43,9 @@ SinCos sin_cos(double radians);
 // number of right angles gives exactly 0, 1 or -1 (cos 90 is 0, not 6e-17).
 SinCos sin_cos_degrees(double degrees);
 
-// sqrt(x*x + y*y) without overflow or underflow on the way, correctly rounded but for rare
-// halfway cases. Infinite if either is infinite (even with a NaN), else NaN if either is.
+// sqrt(x*x + y*y) without overflow or underflow on the way: correctly rounded but for rare
+// halfway cases, within an ulp where the result is below the normal range. Infinite if either
+// is infinite (even with a NaN), else NaN if either is.
 double hypot(double x, double y);
 
 }  // namespace orb::maths

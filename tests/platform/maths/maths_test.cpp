@@ -156,9 +156,11 @@ TEST(ExactValues, InfinitiesAndNaNs) {
     EXPECT_TRUE(std::isnan(hypot(2.0, nan)));
 }
 
-// The bits every build must give (each the correctly rounded value, sin 30 degrees exactly a
-// half). A change here is a change of every replay: if it is meant (a better kernel), store
-// the new bits and the golden replay's digests together.
+// The bits every build must give: mostly the correctly rounded value (sin 30 degrees exactly a
+// half); the last four are arguments whose result a fused multiply-add would move by an ulp,
+// so a build that fuses (clang on a machine with FMA, without -ffp-contract=off) fails here.
+// A change here is a change of every replay: if it is meant (a better kernel), store the new
+// bits and the golden replay's digests together.
 TEST(SameBits, FixedArgumentsGiveTheseBitsOnEveryBuild) {
     struct Case {
         const char* what;
@@ -184,6 +186,10 @@ TEST(SameBits, FixedArgumentsGiveTheseBitsOnEveryBuild) {
         {"hypot 0.1 0.2", hypot(0.1, 0.2), "3fcc9f25c5bfedda"},
         {"hypot 240 -399.5", hypot(240, -399.5), "407d20c276528c6f"},
         {"hypot 1e300 1e299", hypot(1e300, 1e299), "7e3802bdd6d667ba"},
+        {"sin -8.6396786255770763", sin(-8.6396786255770763), "bfe69ee332df699a"},
+        {"cos 7.4732492250668026", cos(7.4732492250668026), "3fd7c84d9927fd13"},
+        {"sin -31.629542052787947 degrees", sin_cos_degrees(-31.629542052787947).sin, "bfe0c816ebac5f00"},
+        {"cos 244.60279894633601 degrees", sin_cos_degrees(244.60279894633601).cos, "bfdb72f341294327"},
     };
     for (const Case& c : cases) EXPECT_EQ(bits(c.got), c.want) << c.what << " = " << c.got;
 }
