@@ -31,7 +31,8 @@ void Servidor::on_create(Ctx& c) {
     listener_ = net_->listen(c.lan.port, kMaxConnections);
     held_ = 0;
     if (!listener_) {
-        // The scene plays on as with no client; the player is told why nobody is heard.
+        // The scene plays on as with no client; whoever runs it is told why nobody is heard,
+        // and the scene shows that it is not listening.
         failure_ = net_->listen_failure();
         if (failure_.empty()) failure_ = "no reason given";
         store::report("orbelune: the LAN server cannot listen on port " + std::to_string(wanted_port_) + ": " +

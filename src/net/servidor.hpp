@@ -41,6 +41,9 @@ public:
     // Three seconds. A client that plays talks at every tap and every landing, so a held one
     // this quiet has most likely gone; and it only gives way to another that is talking, so
     // a held player who stops for a moment with no one else playing keeps the mirror.
+    // Silence rather than TCP keepalive: a phone whose game was sent to the background still
+    // answers the system's probes, and their timings are the system's to set and to cap,
+    // not the game's frames.
     static constexpr int kSilentFrames = 180;
 
     Servidor() : Entity(kKind) {}
