@@ -337,8 +337,8 @@ INSTANTIATE_TEST_SUITE_P(Frames, HeldSilence,
                                            Silence{net::Servidor::kSilentFrames - 1, 0}));
 
 // The game's own client, held, whose copy stops running (a phone gone from the network): a
-// client that plays on takes the mirror once the first has said nothing for long enough.
-TEST_F(LanLink, AGameClientThatStopsAnsweringGivesWayToAnotherThatPlays) {
+// client that speaks takes the mirror once the first has said nothing for long enough.
+TEST_F(LanLink, AGameClientThatStopsAnsweringGivesWayToAnotherThatSpeaks) {
     start_server();
     start_client(1);
     link();
