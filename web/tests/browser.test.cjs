@@ -1239,6 +1239,7 @@ describe('two tabs on one save', () => {
     const b = await tab(context, '?scene=r_inicio&seed=6');
     assert.equal(await b.evaluate(() => orb.saving()), false, 'the second does not write');
     assert.match(await note(b) || '', ANOTHER);
+    await shot(b, 'web_another_tab.png');
     await booked(b);
     // It played on from the first tab's save, in its own memory only.
     assert.equal(keysOf(await sessionSave(b))['kova/muertes'], b64(2));
@@ -1315,6 +1316,33 @@ describe('two tabs on one save', () => {
       await closeAll(context, [a, b]);
     });
   }
+
+  it('the tab that saves, reloaded, saves again, while an older tab in the middle of a run lets the save go', async () => {
+    const context = await twoTabs();
+    const a = await tab(context, '?scene=r_inicio&seed=5');
+    await booked(a);
+    const b = await tab(context, '?scene=r_inicio&seed=6');
+    assert.equal(await b.evaluate(() => orb.saving()), false);
+    // The first tab counts its next game, so the second one's copy is older than the save.
+    const p = await pageAt(a, 240, 400);
+    await a.touchscreen.tap(p.x, p.y);
+    await a.waitForFunction(() => /\btp="MQ=="/.test(localStorage.getItem('kova.vrn')));
+    await a.evaluate(() => orb.stopAt(orb.frame()));
+    await sleep(200);
+    const first = await stored(a);
+
+    await a.goto(base + '?scene=r_inicio&seed=5&frames=1');  // as a reload, stopped at once
+    await a.waitForFunction(() => window.orb !== undefined);
+    await sleep(500);
+    assert.equal(await a.evaluate(() => orb.saving()), true, 'the reloaded tab writes');
+    assert.equal(await note(a), null);
+    assert.equal(await b.evaluate(() => orb.saving()), false, 'the older tab, still in its run, does not');
+    assert.equal(await b.evaluate(() => orb.scene()), 'r_inicio');
+    // The reloaded tab plays on from everything it stored.
+    const now = keysOf(await sessionSave(a));
+    for (const [k, v] of Object.entries(keysOf(first))) assert.equal(now[k], v, k);
+    await closeAll(context, [a, b]);
+  });
 
   it('a browser without Web Locks lets both tabs save, each only what it changed', async () => {
     const context = await twoTabs();

@@ -364,8 +364,8 @@ var OrbGlue = (function () {
     // second copy of the desktop game does, says so, and waits its turn. When the writer goes,
     // the waiting page takes over at once if nothing was stored since it read the save (what
     // it played meanwhile is then stored); otherwise its copy is older than what is stored,
-    // and it starts again (a reload) at the first moment outside a run, so a run under way is
-    // never cut short and no progress of the other page is put back.
+    // and it lets the lock go and starts again (a reload) at the first moment outside a run,
+    // so a run under way is never cut short and no progress of the other page is put back.
     // A browser without Web Locks (or a page outside a secure context, plain http on a LAN)
     // lets every page write, each storing only the keys it changed (MergingStorage).
     // The game starts once the role is settled, which takes a moment only for a second page.
@@ -373,6 +373,7 @@ var OrbGlue = (function () {
     var saveRole = 'pending';  // 'writer', 'reader' or 'shared'
     var startWaits = false;    // the module's start waits for the role
     var takeOverDue = false, restartDue = false;
+    var letLockGo = null;      // ends this page's hold on the lock
 
     function settle(role) {
         if (saveRole !== 'pending') return false;
@@ -384,8 +385,8 @@ var OrbGlue = (function () {
         return true;
     }
 
-    // Held until the page goes; the browser then lets the lock go by itself.
-    function holdLock() { return new Promise(function () {}); }
+    // Held until the page goes (the browser then lets the lock go by itself) or lets it go.
+    function holdLock() { return new Promise(function (resolve) { letLockGo = resolve; }); }
 
     function claimSave() {
         var locks = navigator.locks;
@@ -403,8 +404,9 @@ var OrbGlue = (function () {
             locks.request(SAVE_LOCK, controller ? { signal: controller.signal } : {}, function () {
                 granted = true;
                 clearTimeout(timer);
+                var held = holdLock();
                 if (!settle('writer')) saveFreed();
-                return holdLock();
+                return held;
             }).catch(function (err) {
                 clearTimeout(timer);
                 if (err && err.name === 'AbortError') {
@@ -422,8 +424,9 @@ var OrbGlue = (function () {
 
     function waitForSave() {
         navigator.locks.request(SAVE_LOCK, function () {
+            var held = holdLock();
             saveFreed();
-            return holdLock();
+            return held;
         }).catch(function () {});
     }
 
@@ -438,6 +441,10 @@ var OrbGlue = (function () {
             hideNote('another');
             return;
         }
+        // A page that cannot write has no use for the lock until it starts again: it lets the
+        // lock go at once, for the page the player may have just reloaded, say.
+        if (letLockGo) letLockGo();
+        letLockGo = null;
         restartDue = true;
         restartWhenFree();
     }

@@ -419,7 +419,8 @@ EMSCRIPTEN_KEEPALIVE void orb_audio_ready() {
 
 // --- Test hooks: they read, or move the frame limit; the game runs the same either way ---
 
-// The save's text as the game reads it back (from memory, once storage has failed).
+// The save's text as the game reads it back (from memory, once storage has failed or while
+// another page writes).
 EMSCRIPTEN_KEEPALIVE const char* orb_save() {
     if (!g_app) return "";
     g_app->scratch = g_app->save_key->session_text().value_or(std::string());
