@@ -701,7 +701,7 @@ describe('gestures on a phone', () => {
     await done(context, page);
   });
 
-  it('a second finger is not heard: the first finger alone presses, moves and lifts', async () => {
+  it('a second finger takes the pointer over: its press, move and lift are heard, the first finger\'s no more', async () => {
     const { context, page } = await open('?scene=r_inicio&seed=5');
     await page.waitForFunction(() => orb.frame() >= 20);
     const a = { ...(await pageAt(page, 120, 640)), id: 1 };
@@ -710,16 +710,19 @@ describe('gestures on a phone', () => {
     await t.start([a]);
     await sleep(50);
     await t.start([a, b]);
-    await t.move([a, { ...b, y: b.y + 200 }]);
+    const lower = { ...b, y: b.y + 200 };
+    await t.move([a, lower]);
     await sleep(50);
-    await t.end([a]);      // the second finger lifts
+    await t.end([lower]);  // the second finger lifts (a touch end names the points that lift)
     await sleep(50);
-    await t.end([]);       // then the first
+    const moved = { ...a, y: a.y + 50 };
+    await t.move([moved]);
+    await t.end([moved]);  // then the first
     await page.waitForFunction(() => orb.delivered().release >= 1);
     await sleep(100);
     const d = await delivered(page);
-    assert.deepEqual([d.press, d.release], [1, 1], 'one press and one release, the first finger\'s');
-    assert.equal(d.move, 0, 'the second finger\'s move is not the game\'s');
+    assert.deepEqual([d.press, d.release], [2, 1], 'a press of each finger, and the second finger\'s release');
+    assert.equal(d.move, 1, 'the second finger\'s move alone');
     await done(context, page);
   });
 });
@@ -1174,6 +1177,205 @@ describe('the frame on a slow phone', () => {
     fs.writeFileSync(out, JSON.stringify(result, null, 1) + '\n');
     console.log(`frame times written to ${out}${result.isolated ? '' : ' (page clock coarse: not cross-origin isolated)'}`);
     await done(context, page);
+  });
+});
+
+// --- Two thumbs, and a finger that drifts as it lifts ---
+describe('natural touches', () => {
+  // The run's animal once the game has stepped to frame f.
+  const animalAt = async (page, f) => { await runTo(page, f); return (await state(page)).animal; };
+
+  it('a second thumb landing before the first lifts is the second jump, and the first thumb\'s lift is nothing', async () => {
+    const { context, page } = await open('?scene=r_inicio&seed=5&frames=20');
+    await page.waitForFunction(() => orb.frame() >= 20);
+    assert.equal((await state(page)).animal.doblesalto, 0, 'the animal stands on the planet');
+    // The first thumb low on the screen, the second higher up: were the first thumb's lift
+    // taken for the second's, it would be a swipe down.
+    const a = { ...(await pageAt(page, 120, 700)), id: 1 };
+    const b = { ...(await pageAt(page, 360, 300)), id: 2 };
+    const t = await touch(page);
+    await t.start([a]);
+    await sleep(50);
+    assert.equal((await animalAt(page, 21)).doblesalto, 1, 'the first thumb jumps');
+    await t.start([a, b]);
+    await sleep(50);
+    assert.equal((await animalAt(page, 22)).doblesalto, 2, 'the second thumb, while the first is down, jumps again');
+    await t.end([b]);  // the second thumb lifts (a touch end names the points that lift)
+    await sleep(50);
+    await runTo(page, 23);
+    assert.deepEqual(await delivered(page), { press: 2, move: 0, release: 1, key: 0 }, 'the second thumb\'s release');
+    await t.end([a]);  // then the first
+    await sleep(50);
+    const here = await animalAt(page, 40);
+    assert.deepEqual(await delivered(page), { press: 2, move: 0, release: 1, key: 0 }, 'the first thumb\'s lift is not heard');
+    const ref = headless({ seed: 5, frames: 40, scene: 'r_inicio',
+                           input: '21 press 120 700\n22 press 360 300\n23 release 360 300\n' });
+    const refAnimal = ref.state.entities.find((e) => e.kind === 'personaje');
+    assert.deepEqual([here.x, here.y], [refAnimal.x, refAnimal.y], 'the flight of a plain double jump');
+    await done(context, page);
+  });
+
+  // A finger that moves `drift` CSS pixels down, within its first frame or as it lifts. An art
+  // pixel is 3 view units, 2.6 CSS pixels on this phone: a drift of 2 is less than one.
+  it('a finger that drifts less than an art pixel is a tap, in its first frame or as it lifts; a swipe still drops', async () => {
+    const cases = [
+      { name: 'drifts as it lifts', drift: 2, early: false, drops: false },
+      { name: 'drifts within its first frame', drift: 2, early: true, drops: false },
+      { name: 'a real swipe down', drift: 40, early: false, drops: true },
+    ];
+    // The flight of the headless build's plain tap in the same frames.
+    const ref = headless({ seed: 5, frames: 32, scene: 'r_inicio', input: '21 press 240 640\n22 release 240 640\n' });
+    const jump = ref.state.entities.find((e) => e.kind === 'personaje');
+    for (const c of cases) {
+      const { context, page } = await open('?scene=r_inicio&seed=5&frames=20');
+      await page.waitForFunction(() => orb.frame() >= 20);
+      const p = { ...(await pageAt(page, 240, 640)), id: 1 };
+      const lower = { ...p, y: p.y + c.drift };
+      const t = await touch(page);
+      await t.start([p]);
+      if (c.early) await t.move([lower]);
+      await sleep(50);
+      await runTo(page, 21);
+      if (!c.early) await t.move([lower]);
+      await t.end([]);
+      await sleep(50);
+      await runTo(page, 22);
+      const d = await delivered(page);
+      assert.deepEqual([d.press, d.release], [1, 1], c.name);
+      assert.ok(d.move >= 1, `${c.name}: the drift reached the game`);
+      const here = await animalAt(page, 32);
+      if (c.drops) assert.ok(here.y > jump.y + 20, `${c.name}: dropped, at ${here.y} against a jump's ${jump.y}`);
+      else assert.deepEqual([here.x, here.y], [jump.x, jump.y], `${c.name}: the flight of a plain jump`);
+      await done(context, page);
+    }
+  });
+});
+
+// --- The page's own words in the game's language ---
+describe('the page\'s messages in the game\'s language', () => {
+  const saves = [
+    { name: 'a first visit (no language yet)', save: null, lang: 'en' },
+    { name: 'an English save', save: '[Juego]\nIdioma="2"\nTutorial="1"\n', lang: 'en' },
+    { name: 'a Spanish save', save: '[Juego]\nIdioma="1"\nTutorial="1"\n', lang: 'es' },
+  ];
+  const words = {
+    es: { paused: 'Pausa', resume: 'Toca para seguir', turn: 'Gira el teléfono', retry: 'Reintentar',
+          fetch: /^No se pudo descargar el juego/, unwritable: /^No se puede guardar/ },
+    en: { paused: 'Paused', resume: 'Tap to continue', turn: 'Turn your phone', retry: 'Try again',
+          fetch: /^The game could not be downloaded/, unwritable: /^Progress cannot be saved/ },
+  };
+  const withSave = (text) => { if (text !== null) localStorage.setItem('kova.vrn', text); };
+  const hide = (page, hidden) => page.evaluate((h) => {
+    const vis = h ? 'hidden' : 'visible';
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => vis });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  // The browser's own language is the other one: the page must follow the save, not it.
+  for (const s of saves) {
+    const w = words[s.lang];
+    const device = { ...PHONE, locale: s.lang === 'es' ? 'en-US' : 'es-ES' };
+    it(`${s.name}: the pause veil, the turn-the-phone hint, a failed start and the storage note`, async () => {
+      {
+        const { context, page } = await open('?scene=r_inicio&seed=5', { init: [withSave, s.save], device });
+        await page.waitForFunction(() => orb.frame() >= 30);
+        assert.equal(await page.evaluate(() => document.documentElement.lang), s.lang);
+        await hide(page, true);
+        await hide(page, false);
+        assert.ok(await page.locator('#paused').isVisible());
+        assert.equal(await page.locator('#paused .title').innerText(), w.paused);
+        assert.equal(await page.locator('#paused .hint').innerText(), w.resume);
+        await page.setViewportSize({ width: PHONE.viewport.height, height: PHONE.viewport.width });
+        await page.locator('#turn').waitFor({ state: 'visible' });
+        assert.equal(await page.locator('#turn-text').innerText(), w.turn);
+        await done(context, page);
+      }
+      {
+        const { context, page } = await open('?seed=5', {
+          wait: false, init: [withSave, s.save], device,
+          route: (pg) => pg.route(/orbelune(-simd)?\.wasm/, (r) => r.fulfill({ status: 404, body: 'not found' })),
+        });
+        await page.locator('#failure').waitFor({ state: 'visible' });
+        assert.match(await page.locator('#failure-text').innerText(), w.fetch);
+        assert.equal(await page.locator('#retry').innerText(), w.retry);
+        page.errors.length = 0;  // the failure's own console lines
+        await done(context, page);
+      }
+      {
+        const full = (text) => {
+          if (text !== null) localStorage.setItem('kova.vrn', text);
+          Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); };
+        };
+        // The options screen writes as it opens (its switch unlocks the fox).
+        const { context, page } = await open('?seed=5&scene=config', { init: [full, s.save], device });
+        await page.waitForFunction(() => orb.storageTrouble() === 2);
+        assert.match(await page.locator('#storage').innerText(), w.unwritable);
+        await done(context, page);
+      }
+    });
+  }
+
+  it('a language switched in the options relabels the page at once', async () => {
+    const { context, page } = await open('?seed=5&scene=config', { init: [withSave, saves[2].save] });
+    await page.waitForFunction(() => orb.frame() >= 10);
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'es');
+    assert.equal(await page.locator('#turn-text').textContent(), words.es.turn);
+    const enes = (await state(page)).entities.find((e) => e.kind === 'enes');
+    assert.ok(enes, 'the options show the language switch');
+    const [l, t, r, b] = enes.bbox;
+    const p = await pageAt(page, (l + r) / 2, (t + b) / 2);
+    await page.touchscreen.tap(p.x, p.y);
+    await page.waitForFunction(() => orb.state().state.idiomas === 2);
+    await page.waitForFunction(() => document.documentElement.lang === 'en');
+    assert.equal(await page.locator('#turn-text').textContent(), words.en.turn);
+    await done(context, page);
+  });
+});
+
+// --- Tablets and notched phones: the view clear of the safe areas ---
+describe('the view inside the safe area', () => {
+  const tablet = { viewport: { width: 820, height: 1180 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+  const cases = [
+    { name: 'a tablet held upright (status bar and home indicator)', device: tablet, insets: { top: 24, bottom: 20 } },
+    { name: 'a tablet held sideways', device: { ...tablet, viewport: { width: 1180, height: 820 } },
+      insets: { top: 24, bottom: 20, left: 0, right: 0 } },
+    { name: 'a tablet with rounded corners all round', device: tablet, insets: { top: 32, bottom: 32, left: 20, right: 20 } },
+    { name: 'a notched phone', device: PHONE, insets: { top: 48, bottom: 24 } },
+  ];
+  it('on tablets and notched phones the whole view stays inside, as large as fits there', async () => {
+    for (const c of cases) {
+      const insets = { top: 0, bottom: 0, left: 0, right: 0, ...c.insets };
+      const { context, page } = await open('?seed=5&scene=Men_&frames=10', {
+        device: c.device,
+        route: async (pg) => {
+          const cdp = await pg.context().newCDPSession(pg);
+          await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+        },
+      });
+      await page.waitForFunction(() => orb.frame() >= 10);
+      const got = await page.evaluate(() => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        const probe = document.createElement('div');
+        probe.style.cssText = 'position:fixed;padding:env(safe-area-inset-top) env(safe-area-inset-right) ' +
+                              'env(safe-area-inset-bottom) env(safe-area-inset-left)';
+        document.body.appendChild(probe);
+        const cs = getComputedStyle(probe);
+        const inset = { top: parseFloat(cs.paddingTop), right: parseFloat(cs.paddingRight),
+                        bottom: parseFloat(cs.paddingBottom), left: parseFloat(cs.paddingLeft) };
+        probe.remove();
+        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, vw: innerWidth, vh: innerHeight, inset };
+      });
+      assert.deepEqual(got.inset, insets, `${c.name}: the browser gives the page these insets`);
+      const e = 0.01;
+      assert.ok(got.top >= insets.top - e && got.left >= insets.left - e, `${c.name}: top left ${got.left}, ${got.top}`);
+      assert.ok(got.bottom <= got.vh - insets.bottom + e && got.right <= got.vw - insets.right + e,
+                `${c.name}: bottom right ${got.right}, ${got.bottom} of ${got.vw}x${got.vh}`);
+      // As large as the safe area lets it be.
+      const fits = Math.min((got.vw - insets.left - insets.right) / W, (got.vh - insets.top - insets.bottom) / H);
+      assert.ok(Math.abs(got.right - got.left - W * fits) < 0.5, `${c.name}: width ${got.right - got.left} for ${W * fits}`);
+      assert.ok(Math.abs(got.bottom - got.top - H * fits) < 0.5, `${c.name}: height ${got.bottom - got.top} for ${H * fits}`);
+      await done(context, page);
+    }
   });
 });
 

@@ -1,8 +1,10 @@
 // The page side of the web frontend, bundled in front of the compiled module.
 //
 // Players of browser arcade games keep meeting the same faults; each is handled here:
-// - one tap counted twice (touch plus the emulated mouse): only pointer events are read, the
-//   primary pointer only, and the emulated touch/mouse behaviour is cancelled;
+// - one tap counted twice (touch plus the emulated mouse): only pointer events are read, and
+//   the emulated touch/mouse behaviour is cancelled;
+// - a second thumb landing before the first lifts: a new press (the newest finger is the
+//   game's pointer), never lost;
 // - double-tap zoom, pull-to-refresh, scrolling, text selection and the long-press menu
 //   stealing taps and swipes: cancelled here and in the page's CSS (touch-action: none);
 // - no sound until the first tap: Web Audio starts inside the first touch or key handler;
@@ -61,10 +63,15 @@ var OrbGlue = (function () {
     // Every art pixel stays a square of even width with soft edges a device pixel wide,
     // instead of the uneven 2-and-3-pixel columns of a fractional nearest-neighbour scale. A
     // whole-factor fit is shown as it is; a view shrunk below its own size is only smoothed.
+    // The view fits inside the safe area: the page's CSS places the canvas within the insets
+    // (env(safe-area-inset-*)), and the size is worked out from what is left between them.
     function layout() {
         if (!canvas) return;
         var vw = window.innerWidth, vh = window.innerHeight;
-        var s = Math.min(vw / W, vh / H);
+        var css = getComputedStyle(canvas);
+        var inset = function (side) { return parseFloat(css[side]) || 0; };
+        var s = Math.min(Math.max(1, vw - inset('left') - inset('right')) / W,
+                         Math.max(1, vh - inset('top') - inset('bottom')) / H);
         var device = s * (window.devicePixelRatio || 1);
         var k = Math.max(1, Math.floor(device + 1e-6));
         canvas.style.width = (W * s) + 'px';
@@ -144,8 +151,11 @@ var OrbGlue = (function () {
             if (resumePointer === null && e.isPrimary) resumePointer = e.pointerId;
             return;
         }
-        if (!ready || !e.isPrimary || pointerId !== null) return;
+        if (!ready) return;
         if (e.pointerType === 'mouse' && e.button !== 0) return;
+        // A finger that lands while another is down is a new press, so two thumbs give the
+        // double jump; the game's pointer is now this finger, and the earlier one is forgotten:
+        // its moves and its lift are never sent, so they cannot cancel or repeat a gesture.
         pointerId = e.pointerId;
         try { e.target.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
         toView(e);
@@ -472,9 +482,18 @@ var OrbGlue = (function () {
               another: 'The game is open in another tab or window: this one plays without saving.',
               services: 'Achievements cannot be saved: new ones are kept until the page closes.' },
     };
+    // In the page's language, which follows the game's menus: Spanish only when the player
+    // chose Spanish (`idiomas` 1), English otherwise.
     function text(key) {
-        var lang = document.documentElement.lang === 'en' ? 'en' : 'es';
+        var lang = document.documentElement.lang === 'es' ? 'es' : 'en';
         return TEXTS[lang][key];
+    }
+
+    function setLanguage(idiomas) {
+        document.documentElement.lang = idiomas === 1 ? 'es' : 'en';
+        if (typeof window.orbRelabel === 'function') window.orbRelabel();
+        var note = byId('storage');
+        if (note && noteSays) note.textContent = text(noteSays);
     }
 
     function setPaused(on) {
@@ -657,7 +676,7 @@ var OrbGlue = (function () {
         storageTrouble: storageTrouble,
         // 0: this page writes the save, 1: another page does, 2: every page writes its own keys.
         saveRole: function () { return saveRole === 'reader' ? 1 : saveRole === 'shared' ? 2 : 0; },
-        language: function (n) { document.documentElement.lang = n === 2 ? 'en' : 'es'; },
+        language: setLanguage,
         background: function (rgb) {
             var css = '#' + (0x1000000 + rgb).toString(16).slice(1);
             document.body.style.backgroundColor = css;

@@ -1,7 +1,8 @@
 // The web frontend: the game in a browser page, built with emscripten.
 //
 // The page's script (glue.js, bundled into the module) owns the DOM: it turns pointer events
-// into press, move and release in view units, Escape and the browser's back into the back
+// into press, move and release in view units (the newest finger is the pointer, as the
+// engine's InputEvent says), Escape and the browser's back into the back
 // key, watches visibility and focus, draws the framebuffer on the page's canvas and plays what
 // the mixer makes through Web Audio. This file owns the game and its clock: one
 // requestAnimationFrame loop stepping fixed 1/60 s frames (app/frame_clock.hpp, the
