@@ -1459,6 +1459,19 @@ describe('two tabs on one save', () => {
     await closeAll(context, [a, b]);
   });
 
+  it('the line of the tab that does not save speaks the game\'s language', async () => {
+    for (const c of [{ save: '[Juego]\nIdioma="1"\n', says: 'El juego está abierto en otra pestaña o ventana: aquí se juega sin guardar.' },
+                     { save: '[Juego]\nIdioma="2"\n', says: 'The game is open in another tab or window: this one plays without saving.' }]) {
+      const context = await twoTabs();
+      await context.addInitScript((save) => { if (!localStorage.getItem('kova.vrn')) localStorage.setItem('kova.vrn', save); }, c.save);
+      const a = await tab(context, '?scene=Men_&seed=5');
+      const b = await tab(context, '?scene=Men_&seed=5');
+      assert.equal(await note(a), null);
+      assert.equal(await note(b), c.says);
+      await closeAll(context, [a, b]);
+    }
+  });
+
   // The writer closes: the other tab writes from then on, on top of everything it stored.
   const handovers = [
     { name: 'it starts again when the first stored progress after it opened, then saves on top of it',

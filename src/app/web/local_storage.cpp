@@ -45,7 +45,7 @@ LocalStorage::Fetched LocalStorage::fetch() const {
     if (length == -1) return {};
     if (length < 0) return {Fetched::Status::Failed, {}};
     Fetched f{Fetched::Status::Ok, std::string(static_cast<std::size_t>(length), '\0')};
-    if (length > 0) orb_js_storage_take(f.text.data());
+    orb_js_storage_take(f.text.data());
     return f;
 }
 
