@@ -14,6 +14,8 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include "app/headless/runner.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -169,7 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"# c\n\n3 jump 1 2\n", "3: unknown event 'jump'"},
                       BadLine{"3 press 1\n", "1: expected '<frame> press <x> <y>'"},
                       BadLine{"3 move a b\n", "1: coordinates must be numbers"},
-                      BadLine{"3 key menu\n", "1: unknown key 'menu'"}),
+                      BadLine{"3 key menu\n", "1: unknown key 'menu'"},
+                      // A binary file's bytes are quoted readably, and a long word is cut.
+                      BadLine{"\x01\x7f" "ab press 1 2\n", "1: '\\x01\\x7fab' is not a frame number"},
+                      BadLine{"3 key fffffffffffffffffffffffffffffffffffffffffffffffff\n",
+                              "1: unknown key 'ffffffffffffffffffffffffffffffffffffffff...'"}),
     [](const auto& info) { return "line" + std::to_string(info.index); });
 
 // In every build, with the window or without: the usage on the standard output, exit 0.
@@ -214,6 +220,45 @@ TEST_F(Cli, EventsAfterTheLastFrameAreWarnedAbout) {
     EXPECT_NE(r.err.find("warning: 2 event(s) after the last frame (5)"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("frame 12"), std::string::npos) << r.err;
     EXPECT_EQ(run("--headless --frames 12 --input " + dir + "/in.txt").err, "");
+}
+
+// The script's bounds: the longest line, checked wherever it stands, comments included, and
+// the whole file's size, so that no file, however large or endless, is read far past them.
+TEST_F(Cli, AScriptLinePastTheLongestIsRefusedNamingIt) {
+    const std::size_t most = orb::headless::kMaxScriptLineBytes;
+    const std::string longest = "3 key back #" + std::string(most - 12, 'x');
+    ASSERT_EQ(longest.size(), most);
+    write(dir + "/in.txt", "1 key back\n" + longest + "\n4 key back\n");
+    Result r = run("--headless --frames 5 --input " + dir + "/in.txt");
+    EXPECT_EQ(r.code, 0) << "a line of the longest length is a line like any: " << r.err;
+
+    write(dir + "/in.txt", "1 key back\n" + longest + "\n# " + std::string(most - 1, 'x') + "\n4 key back\n");
+    r = run("--headless --frames 5 --input " + dir + "/in.txt");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, dir + "/in.txt:3: the line is longer than " + std::to_string(most) + " bytes\n");
+}
+
+TEST_F(Cli, AScriptPastTheLargestIsRefusedWhole) {
+    // Short, good lines all through: only the size is wrong.
+    const std::string line = "1 key back\n";
+    std::string text;
+    text.reserve(orb::headless::kMaxScriptBytes + line.size());
+    while (text.size() <= orb::headless::kMaxScriptBytes) text += line;
+    write(dir + "/in.txt", text);
+    text = {};
+    const Result r = run("--headless --frames 2 --input " + dir + "/in.txt");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "orbelune: --input: '" + dir + "/in.txt' is larger than 32 MiB (" +
+                         std::to_string(orb::headless::kMaxScriptBytes) + " bytes), the most a script may hold\n");
+}
+
+// A device that never ends: refused at its first line, at once, in a bounded memory.
+TEST_F(Cli, AnEndlessInputIsRefusedAtItsFirstLine) {
+    if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
+    const Result r = run("--headless --frames 2 --input /dev/zero", "timeout 60 ");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "/dev/zero:1: the line is longer than " + std::to_string(orb::headless::kMaxScriptLineBytes) +
+                         " bytes\n");
 }
 
 // A FIFO in the save's place would block a plain read for ever; it is not a save at all.
