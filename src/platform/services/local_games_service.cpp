@@ -13,16 +13,8 @@ namespace {
 constexpr std::string_view kProfile = "profile", kAchievements = "achievements", kProgress = "progress",
                            kScores = "scores";
 
-// An identifier the file can hold: not empty, not too long, no control characters (a line
-// break would tear the file) and no quotes (the store drops them from values).
-bool storable(std::string_view id) {
-    if (id.empty() || id.size() > LocalGamesService::kMaxIdBytes) return false;
-    for (const char ch : id) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F || c == '"') return false;
-    }
-    return id.front() != ' ' && id.back() != ' ';
-}
+// An identifier the file can hold.
+bool storable(std::string_view id) { return is_service_id(id); }
 
 std::string number_text(double v) {
     char buf[32];

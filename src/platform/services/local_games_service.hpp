@@ -44,7 +44,7 @@ public:
 
     static constexpr std::size_t kTopSize = 10;
     static constexpr std::size_t kExtraIds = 32;
-    static constexpr std::size_t kMaxIdBytes = 128;
+    static constexpr std::size_t kMaxIdBytes = kMaxServiceIdBytes;
     static constexpr int kBannerFrames = 120;      // about 2 s at 60 frames a second
     static constexpr std::size_t kBannerQueue = 8;  // unlocks waiting for their banner
 
