@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -261,6 +262,39 @@ TEST_F(HeadlessService, TheDefaultStandInAndNoneWriteNoServiceFile) {
         ASSERT_EQ(run(args), 0) << err;
         EXPECT_FALSE(std::filesystem::exists(dir + "/services.ini"));
     }
+}
+
+// Every fault of the service's file is said naming that file, never as the save's.
+TEST_F(HeadlessService, TheServiceFilesFaultsNameItNeverTheSave) {
+    std::vector<std::string> lines;
+    store::set_reporter([&lines](const std::string& line) { lines.push_back(line); });
+    const std::string path = dir + "/" + std::string(kServiceFileName);
+    {
+        const auto first = service_file(dir), second = service_file(dir);
+        ASSERT_TRUE(first->hold_lock());
+        EXPECT_FALSE(second->hold_lock());
+        platform::LocalGamesService copy(*second, [] { return std::int64_t{1}; });
+        copy.sign_in();
+
+        platform::LocalGamesService service(*first, [] { return std::int64_t{1}; });
+        first->set_fault_hook([](store::FileStorage::Step st) { return st == store::FileStorage::Step::Write ? ENOSPC : 0; });
+        service.sign_in();
+        first->set_fault_hook([](store::FileStorage::Step st) { return st == store::FileStorage::Step::Rename ? EIO : 0; });
+        service.unlock_achievement("orbelune.logro_animal_3");
+    }
+    std::filesystem::create_directories(path + "/inside");
+    {
+        const auto folder = service_file(dir);
+        platform::LocalGamesService service(*folder, [] { return std::int64_t{1}; });
+    }
+    store::set_reporter({});
+    const std::string file = "the games service's file '" + path + "'";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "orbelune: another copy of the game is using " + file + "; this one plays without writing it",
+                         "orbelune: cannot write " + file + ": No space left on device",
+                         "orbelune: cannot replace " + file + ": Input/output error",
+                         "orbelune: cannot read " + file + ": it is a folder; the game plays on without writing it and "
+                                                           "leaves the file as it is"}));
 }
 
 TEST_F(HeadlessService, ABadChoiceIsRefusedNamingTheOption) {

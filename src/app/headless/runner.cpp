@@ -256,7 +256,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (opt->games_service) {
         std::unique_ptr<store::Storage> file;
         if (opt->save_dir) {
-            auto f = std::make_unique<store::FileStorage>(*opt->save_dir + "/" + std::string(app::kServiceFileName));
+            auto f = app::service_file(*opt->save_dir);
             f->hold_lock();
             file = std::move(f);
         } else {

@@ -280,6 +280,60 @@ TEST_F(Cli, AnUnreadableSaveIsKeptAndSaidOnce) {
     EXPECT_TRUE(fs::is_directory(dir + "/save/kova.vrn"));
 }
 
+// The local games service's file beside the save: its faults are said naming it, never as
+// the save's, and it is left as it is.
+TEST_F(Cli, AGamesServiceFileThatCannotBeReadIsNamedAsItselfAndKept) {
+    fs::create_directories(dir + "/save/services.ini");
+    write(dir + "/save/kova.vrn", "[Juego]\nIdioma=2\n");
+    const Result r = run("--headless --frames 200 --save-dir " + dir + "/save --games-service local");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "orbelune: cannot read the games service's file '" + dir + "/save/services.ini': it is a folder; "
+                     "the game plays on without writing it and leaves the file as it is\n");
+    EXPECT_TRUE(fs::is_directory(dir + "/save/services.ini"));
+}
+
+TEST_F(Cli, AHugeGamesServiceFileIsLeftUnreadAndAsItIs) {
+    fs::create_directories(dir + "/save");
+    write(dir + "/save/kova.vrn", "[Juego]\nIdioma=2\n");
+    const std::string file = dir + "/save/services.ini";
+    write(file, "[achievements]\n1=\"5 orbelune.logro_animal_2\"\n");
+    const std::uintmax_t huge = std::uintmax_t{150} << 20;
+    fs::resize_file(file, huge);  // sparse: large to read, free to make
+    const Result r = run("--headless --frames 200 --save-dir " + dir + "/save --games-service local --state " + dir +
+                             "/s.json",
+                         "timeout 60 ");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "orbelune: cannot read the games service's file '" + file + "': it is larger than 262144 bytes, "
+                     "the most it may hold; the game plays on without writing it and leaves the file as it is\n");
+    EXPECT_EQ(fs::file_size(file), huge);
+    std::string head(14, '\0');
+    std::ifstream(file, std::ios::binary).read(head.data(), 14);
+    EXPECT_EQ(head, "[achievements]") << "not written over";
+    EXPECT_NE(read(dir + "/s.json").find("\"scene\":\"Men_\""), std::string::npos) << "the game went on";
+}
+
+TEST_F(Cli, ADamagedGamesServiceFileIsWrittenAnewOnceKeepingSectionsOfNoOnes) {
+    fs::create_directories(dir + "/save");
+    write(dir + "/save/kova.vrn", "[Juego]\nIdioma=2\n");
+    const std::string file = dir + "/save/services.ini";
+    write(file, "[profile]\nsigned_in=\"1\"\n[achievements]\n1=\"5 orbelune.logro_animal_2\"\n2=\"soon\"\n"
+                "[friends]\nana=\"since 2025\"\n");
+    Result r = run("--headless --frames 200 --save-dir " + dir + "/save --games-service local");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "orbelune: the games service's file '" + file + "': damaged; written anew with what could be read "
+                     "(1 entry dropped)\n");
+    const std::string clean = read(file);
+    EXPECT_EQ(clean.find("soon"), std::string::npos) << clean;
+    EXPECT_NE(clean.find("[friends]\nana=\"since 2025\"\n"), std::string::npos) << clean;
+    EXPECT_NE(clean.find("5 orbelune.logro_animal_2"), std::string::npos) << clean;
+    EXPECT_NE(clean.find("orbelune.logro_animal_1"), std::string::npos) << "the menu's unlock was written: " << clean;
+
+    r = run("--headless --frames 200 --save-dir " + dir + "/save --games-service local");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "") << "repaired once";
+    EXPECT_EQ(read(file), clean);
+}
+
 TEST_F(Cli, DesktopModeRejectsUnknownOptions) {
     const Result r = run("--bogus");
     EXPECT_EQ(r.code, 2);

@@ -289,6 +289,101 @@ INSTANTIATE_TEST_SUITE_P(
                     {96, 969}}}),
     [](const auto& info) { return "kind" + std::to_string(info.index); });
 
+// The store's messages while a test runs, instead of on the standard error.
+class Reports {
+public:
+    Reports() {
+        store::set_reporter([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~Reports() { store::set_reporter({}); }
+    std::vector<std::string> lines;
+};
+
+// A later version's sections (and its keys in the profile) are no damage: kept and written
+// back. Damage beside them is repaired at once, and said once.
+TEST(LocalGamesService, ADamagedTextIsWrittenAnewOnceWithOneMessageKeepingSectionsOfNoOnes) {
+    Reports reports;
+    const std::string text = "[profile]\nsigned_in=\"1\"\navatar=\"fox\"\n"
+                             "[achievements]\n1=\"700 a.one\"\n2=\"broken\"\n"
+                             "[weather]\nsun=\"1\"\nwind=\"west 4\"\n"
+                             "[scores]\n1=\"30 900 b.points\"\n";
+    Service s(text);
+    EXPECT_EQ(s->earned("a.one"), 700);
+    EXPECT_EQ(s->sign_in_state(), "true");
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_EQ(reports.lines[0], "orbelune: the games service's records: damaged; written anew with what could be read "
+                                "(1 entry dropped)");
+    ASSERT_EQ(s.storage.writes(), 1);
+    const std::string clean = *s.storage.text();
+    EXPECT_EQ(clean.find("broken"), std::string::npos) << clean;
+    const store::IniDocument doc = store::IniDocument::parse(clean);
+    EXPECT_EQ(doc.get("weather", "sun"), "1") << clean;
+    EXPECT_EQ(doc.get("weather", "wind"), "west 4") << clean;
+    EXPECT_EQ(doc.get("profile", "avatar"), "fox") << clean;
+
+    // Kept through the changes that follow, and no repair the next time.
+    s->unlock_achievement("a.two");
+    s.reopen();
+    EXPECT_EQ(reports.lines.size(), 1u);
+    EXPECT_EQ(s.storage.writes(), 2);
+    EXPECT_EQ(store::IniDocument::parse(*s.storage.text()).get("weather", "wind"), "west 4");
+    EXPECT_TRUE(s->earned("a.two"));
+}
+
+// Storages that read without a bound of their own (the browser's) are held to the file's.
+TEST(LocalGamesService, ATextPastTheLargestIsNotReadAndLeftAsItIs) {
+    Reports reports;
+    std::string text = good_file();
+    while (text.size() < LocalGamesService::kMaxFileBytes) text += "; a note\n";
+    text.resize(LocalGamesService::kMaxFileBytes, ';');
+    {
+        Service largest(text);
+        EXPECT_EQ(largest->earned("a.one"), 700) << "a text of the largest size is read";
+        EXPECT_TRUE(reports.lines.empty()) << reports.lines.front();
+    }
+    text += "\n";
+    Service s(text);
+    EXPECT_EQ(s->earned("a.one"), std::nullopt) << "nothing of it is read";
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_EQ(reports.lines[0], "orbelune: cannot read the games service's records: it is larger than 262144 bytes, the "
+                                "most it may hold; the game plays on without writing it and leaves it as it is");
+    s->unlock_achievement("a.two");
+    s->submit_score("b.points", 5, "");
+    EXPECT_TRUE(s->earned("a.two")) << "the session keeps what it earns, in memory";
+    EXPECT_EQ(s.storage.writes(), 0);
+    EXPECT_EQ(s.storage.text(), text);
+}
+
+// However full the service's own records and however much of no one's the file held, what it
+// writes is a text it reads back whole.
+TEST(LocalGamesService, WhatItWritesAlwaysFitsWhatItReads) {
+    Reports reports;
+    std::string text = "[notes]\n";
+    for (int i = 0; text.size() < LocalGamesService::kMaxFileBytes - 200; ++i)
+        text += "n" + std::to_string(i) + "=\"" + std::string(90, 'x') + "\"\n";
+    Service s(text);
+    ASSERT_EQ(reports.lines.size(), 1u) << "the notes past the room for them are dropped, and that is said";
+    EXPECT_NE(reports.lines[0].find("entries dropped"), std::string::npos) << reports.lines[0];
+    const std::string id_tail(LocalGamesService::kMaxIdBytes - 4, 'i');
+    for (std::size_t n = 0; n < LocalGamesService::kExtraIds + 3; ++n) {
+        const std::string id = std::to_string(1000 + n) + id_tail;
+        s->unlock_achievement(id);
+        s->post_achievement(id, 55.55555555555555);
+        for (int score = 0; score < 12; ++score) s->submit_score(id, 1e300 / (score + 1), "");
+    }
+    for (const char* own : {"a.one", "a.two", "a.three", "b.points", "b.games"}) {
+        s->post_achievement(own, 12.345678901234567);
+        s->unlock_achievement(own);
+        for (int score = 0; score < 12; ++score) s->submit_score(own, -1e-300 * (score + 1), "");
+    }
+    ASSERT_TRUE(s.storage.text());
+    EXPECT_LE(s.storage.text()->size(), LocalGamesService::kMaxFileBytes);
+    const std::string written = *s.storage.text();
+    s.reopen();
+    EXPECT_EQ(reports.lines.size(), 1u) << reports.lines.back();
+    EXPECT_EQ(s->serialize(), written) << "read back whole, with no repair";
+}
+
 TEST(LocalGamesService, ThousandsOfUnknownIdentifiersInTheFileAreBounded) {
     std::string t = "[achievements]\n";
     for (int i = 0; i < 3000; ++i) t += std::to_string(i) + "=\"5 other." + std::to_string(i) + "\"\n";
