@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/games_overlay.hpp"
@@ -30,6 +32,7 @@ using engine::InputEvent;
 using View = platform::LocalGamesService::View;
 
 const std::string kSpanishMenu = "[Juego]\nIdioma=\"1\"\nTutorial=\"1\"\n";
+const std::string kEnglishMenu = "[Juego]\nIdioma=\"2\"\nTutorial=\"1\"\n";
 
 // The main menu with the local service, run through the frontends' overlay.
 struct Menu {
@@ -43,8 +46,8 @@ struct Menu {
     std::vector<InputEvent> pending;
     int stepped = 0;
 
-    explicit Menu(std::string scene = "Men_") {
-        save.set_text(kSpanishMenu);
+    explicit Menu(std::string scene = "Men_", const std::string& save_text = kSpanishMenu) {
+        save.set_text(save_text);
         GameConfig cfg;
         cfg.seed = 3;
         cfg.start_scene = std::move(scene);
@@ -195,6 +198,52 @@ TEST(GamesOverlay, TheBannerShowsOnceOverTheGameAndNeverChangesIt) {
     m.game->engine().goto_scene("Men_");
     m.step(3);
     EXPECT_EQ(m.service.banner(), std::nullopt);
+}
+
+// The first menu earns an achievement at once. Its banner, all the while it slides in,
+// rests and slides out, keeps clear of the sign-in and exit buttons of the top corners, in
+// either language.
+TEST(GamesOverlay, TheFirstMenusBannerLeavesTheSignInAndExitButtonsInSight) {
+    for (const std::string& save_text : {kSpanishMenu, kEnglishMenu}) {
+        Menu m("Men_", save_text);
+        // Where the banner drew in any frame: the pixels that differ from the game's alone.
+        engine::Box drawn{1e9, 1e9, -1e9, -1e9};
+        render::Canvas game_only;
+        int frames_shown = 0;
+        for (int f = 0; f < platform::LocalGamesService::kBannerFrames + 10; ++f) {
+            const bool showing = m.service.banner().has_value() || f == 0;
+            m.step();
+            if (!showing) continue;
+            m.game->draw(game_only);
+            const std::uint32_t* with = std::as_const(m.canvas).pixels();
+            const std::uint32_t* without = std::as_const(game_only).pixels();
+            bool any = false;
+            for (int y = 0; y < render::Canvas::kHeight; ++y)
+                for (int x = 0; x < render::Canvas::kWidth; ++x) {
+                    if (with[y * render::Canvas::kWidth + x] == without[y * render::Canvas::kWidth + x]) continue;
+                    any = true;
+                    drawn.left = std::min<double>(drawn.left, x);
+                    drawn.top = std::min<double>(drawn.top, y);
+                    drawn.right = std::max<double>(drawn.right, x + 1);
+                    drawn.bottom = std::max<double>(drawn.bottom, y + 1);
+                }
+            frames_shown += any;
+        }
+        const std::string language = save_text == kSpanishMenu ? "Spanish" : "English";
+        ASSERT_GT(frames_shown, platform::LocalGamesService::kBannerFrames / 2) << language << ": the banner was seen";
+        EXPECT_EQ(m.service.banner(), std::nullopt) << language;
+        for (const char* button : {"login", "salir"}) {
+            engine::Entity* e = m.game->engine().first(button);
+            ASSERT_NE(e, nullptr) << button;
+            const auto box = e->bbox();
+            ASSERT_TRUE(box.has_value()) << button;
+            EXPECT_FALSE(drawn.overlaps(*box))
+                << language << ": the banner [" << drawn.left << ", " << drawn.top << ", " << drawn.right << ", "
+                << drawn.bottom << "] covers " << button << " [" << box->left << ", " << box->top << ", " << box->right
+                << ", " << box->bottom << "]";
+        }
+        EXPECT_LT(drawn.top, 20) << language << ": it comes down at the top";
+    }
 }
 
 TEST(GamesOverlay, WithoutTheLocalServiceAFrameIsTheGamesFrame) {

@@ -114,6 +114,14 @@ public:
 
     // Where the close control of a view is (a square, view units), for the frontends' tests.
     static constexpr double kCloseX = 432, kCloseY = 52, kCloseHalf = 34;
+    // The banner's gold frame at rest, in view units. It comes down at the top middle, as a
+    // phone's does, and stays clear of the top corners, where the main menu has its sign-in
+    // and exit buttons: the first menu earns an achievement, and its banner must not hide
+    // them. Its texts start right of the medal and are cut short with "..." past
+    // kBannerTextWidth (the catalogue's names all fit whole).
+    static constexpr double kBannerLeft = 96, kBannerRight = 384, kBannerTop = 8, kBannerHeight = 74;
+    static constexpr double kBannerTextX = kBannerLeft + 46;
+    static constexpr double kBannerTextWidth = kBannerRight - 8 - kBannerTextX;
 
     // Dates as the views write them: "24 dic 2026" / "24 Dec 2026".
     static std::string format_date(std::int64_t seconds, ServiceLanguage l);

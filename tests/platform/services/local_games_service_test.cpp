@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -606,6 +607,39 @@ TEST(LocalGamesServiceBanner, IsDrawnAtTheTopOnlyWhileShowing) {
     EXPECT_EQ(canvas.at(240, 400), under) << "the banner keeps to the top of the screen";
 }
 
+// Whatever it announces, a catalogued name or a long identifier of no catalogue's, the
+// banner keeps to its frame and shadow: a long name is cut short, never drawn past them.
+TEST(LocalGamesServiceBanner, KeepsToItsFrameWhateverTheName) {
+    std::string accented;
+    while (accented.size() + 2 <= LocalGamesService::kMaxIdBytes) accented += "ñ";
+    for (const std::string& id : {std::string("a.one"), std::string(LocalGamesService::kMaxIdBytes, 'W'), accented}) {
+        for (const ServiceLanguage l : {ServiceLanguage::Spanish, ServiceLanguage::English}) {
+            Service s;
+            s->set_language(l);
+            s->unlock_achievement(id);
+            ASSERT_EQ(s->banner(), id);
+            for (int i = 0; i < 30; ++i) s->tick();  // at rest
+            const render::Color under = render::Color::hex(0x102030);
+            render::Canvas canvas;
+            canvas.clear(under);
+            s->draw_banner(canvas);
+            int left = render::Canvas::kWidth, right = -1, top = render::Canvas::kHeight, bottom = -1;
+            for (int y = 0; y < render::Canvas::kHeight; ++y)
+                for (int x = 0; x < render::Canvas::kWidth; ++x)
+                    if (canvas.at(x, y) != under) {
+                        left = std::min(left, x);
+                        right = std::max(right, x + 1);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y + 1);
+                    }
+            EXPECT_EQ(left, LocalGamesService::kBannerLeft - 3) << id;
+            EXPECT_EQ(right, LocalGamesService::kBannerRight + 6) << id;
+            EXPECT_EQ(top, LocalGamesService::kBannerTop) << id;
+            EXPECT_EQ(bottom, LocalGamesService::kBannerTop + LocalGamesService::kBannerHeight + 3) << id;
+        }
+    }
+}
+
 // --- The catalogue -------------------------------------------------------------------------
 
 TEST(ServiceCatalogue, ReadsItsEntriesAndSaysWhichLinesItSkipped) {
@@ -662,14 +696,19 @@ TEST(ServiceCatalogue, TheGamesCatalogueNamesEveryAchievementAndLeaderboardInBot
 }
 
 TEST(ServiceCatalogue, TheGamesTextsFitTheirRows) {
-    // A name on one line of the list, a description on at most two.
+    // A name on one line of the list, a description on at most two; and in the banner, which
+    // is narrower, the name and its title whole, never cut short.
     const double column = 480 - 96 - 24;
     for (const CatalogueEntry& e : ServiceCatalogue::built_in().achievements) {
         for (ServiceLanguage l : {ServiceLanguage::Spanish, ServiceLanguage::English}) {
             EXPECT_LE(render::Canvas::measure_text("fuente_3", e.name(l)).width, column) << e.id;
             EXPECT_LE(render::Canvas::measure_text("fuente_4", e.description(l)).width, 2 * column - 60) << e.id;
+            EXPECT_LE(render::Canvas::measure_text("fuente_3", e.name(l)).width, LocalGamesService::kBannerTextWidth)
+                << e.id;
         }
     }
+    for (const char* title : {"¡Logro desbloqueado!", "Achievement unlocked!"})
+        EXPECT_LE(render::Canvas::measure_text("fuente_4", title).width, LocalGamesService::kBannerTextWidth) << title;
 }
 
 }  // namespace
