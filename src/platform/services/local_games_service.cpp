@@ -256,9 +256,9 @@ void LocalGamesService::load() {
         const bool ours = section == kAchievements || section == kProgress || section == kScores ||
                           (section == kProfile && key == "signed_in");
         if (!ours) {
-            // A later version's sections are text under a header of their own; keys outside
-            // any section and control bytes are no one's writing but damage's. What is kept
-            // is kept while it fits beside the most the service's own records can take.
+            // A later version writes text under headers of its own: keys outside any section,
+            // or with control bytes, are damage. The rest is kept while it fits beside the
+            // most the service's own records can take.
             foreign_bytes += section.size() + key.size() + value.size() + 8;
             if (section.empty() || !textual(section) || !textual(key) || !textual(value) ||
                 foreign_bytes > kMaxForeignBytes)

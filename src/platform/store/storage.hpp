@@ -45,8 +45,8 @@ public:
     virtual bool replace(std::string_view text) = 0;
     // Puts what was replaced on durable storage (fsync). Called at scene changes and on quit.
     virtual void flush() {}
-    // What the text is and where, as a message names it ("the save '/home/ana/kova.vrn'");
-    // empty when it has no name of its own.
+    // What the text is and where, as a message names it ("the save 'DIR/kova.vrn'"); empty
+    // when it has no name of its own.
     virtual std::string describe() const { return {}; }
 };
 
