@@ -304,7 +304,7 @@ int run_desktop(const DesktopOptions& opt) {
     SdlDevice device(repeatable);
     // The games service's own file sits beside the save, never inside it.
     const auto choice = opt.games_service.value_or(orb::app::GamesServiceChoice::Local);
-    auto service_file = std::make_unique<orb::store::FileStorage>(dir + "/" + std::string(orb::app::kServiceFileName));
+    auto service_file = orb::app::service_file(dir);
     if (choice == orb::app::GamesServiceChoice::Local) service_file->hold_lock();
     orb::app::GamesSetup games = orb::app::make_games(choice, std::move(service_file), orb::app::local_wall_seconds);
     // The network of the LAN test scenes, polled by the game once per frame it steps.
