@@ -9,26 +9,32 @@
 //
 // - The display's grid. Each refresh's timestamp goes into a least-squares line through the
 //   last kWindow refreshes (time against refresh number). Its slope is the refresh period,
-//   good to a few thousandths of a millisecond even under +-2 ms of jitter; its line says
-//   how many refreshes have passed since the last one (two when one was dropped), so the
-//   count never depends on where a timestamp fell within its refresh. A timestamp far off
-//   the line (a third of a period) is not counted into the line; most of the last few off
-//   it means the display changed its rate, and the line starts again from them.
+//   good to a few thousandths of a millisecond even under +-2 ms of jitter; the line says
+//   how many refreshes have passed since the last one (two when one was dropped), by where
+//   it puts the last one, so only this timestamp's own jitter counts, never where the last
+//   one fell within its refresh. Until the line has kSettled refreshes they are numbered by
+//   their median gap instead (a first jittered gap or a dropped refresh misleads nothing).
+//   A timestamp a third of a period off the line is left out of it; when most of the last
+//   few, or too many of the last 32, are off it (the display changed its rate: phones
+//   switch between 60, 90 and 120 Hz as they please), the line starts again from the
+//   recent refreshes, and until refreshes keep to it again their time paces them.
 // - The cadence. Frames per refresh is the period over 1/60 s. When it is, within the line's
 //   own uncertainty and kFollow, a fraction p/q with at most kMaxRepeat refreshes in its
 //   repeat (1/1 at 60 Hz, 2/3 at 90, 1/2 at 120, 5/12 at 144, 2/1 at 30), the clock is locked
 //   and the k-th refresh since the anchor owes floor(k p/q + c) frames, in whole numbers: the
-//   most even pattern the rate allows (every refresh at 60, every second at 120, two and one
-//   refresh in turn at 90, two or three at 144: 2,3,2,2,3), with the offset c putting every
-//   refresh half a step away from a boundary. The simplest fraction within the uncertainty
-//   is taken, so a few jittery refreshes at the start lock a 60 Hz display to 1/1, not to
-//   some 9/8, and the first timestamps of an even display already lock it. Locked, the game
-//   runs at the display's own rate times p/q: exactly 60 frames a second on a display at its
-//   nominal rate, and a display a hair off (59.94 Hz, within kFollow) is followed so it
-//   never drops or doubles a frame. A rate with no such fraction (57 Hz, say) is paced by the
-//   line's time, nearest frame, so it keeps 60 a second; timestamps closer than
-//   kMinPeriodMs (a desktop loop that polls without vsync) or further apart than
-//   kMaxPeriodMs are no display's: they are paced by their own time, nearest frame.
+//   most even pattern the rate allows, with the offset c putting every refresh half a step
+//   away from a boundary. Where 60 does not divide the rate, "the same number of refreshes"
+//   can only be the steadiest pattern it allows, and that is what this gives: at 90 Hz the
+//   frames are held 2,1,2,1 refreshes, at 144 Hz 2 or 3 (2,3,2,2,3: never 1, 4 or 3 twice),
+//   at 72 Hz 1,1,1,1,2. The simplest fraction within the uncertainty is taken, so a few
+//   jittery refreshes at the start lock a 60 Hz display to 1/1, not to some 9/8, and the
+//   first timestamps of an even display already lock it. Locked, the game runs at the
+//   display's own rate times p/q: exactly 60 frames a second on a display at its nominal
+//   rate, and a display a hair off (59.94 Hz, within kFollow) is followed so it never drops
+//   or doubles a frame. A rate with no such fraction (57 Hz, say) is paced by the line's
+//   time, nearest frame, so it keeps 60 a second; timestamps closer than kMinPeriodMs (a
+//   desktop loop that polls without vsync) or further apart than kMaxPeriodMs are no
+//   display's: they are paced by their own time, nearest frame.
 // - Anchors. The first refresh after construction or reset() steps one frame at once, and
 //   the cadence is counted from it, so that frame is held as long as every other: a player
 //   who comes back (the window restored, a paused run continued) sees the game go on at
@@ -215,6 +221,7 @@ private:
     double median_gap() const {
         std::array<double, kRecent> gaps{};
         const int n = recent_count_ - 1;
+        if (n < 1) return kFrameMs;
         for (int i = 0; i < n; ++i)
             gaps[i] = recent_[(recent_head_ + kRecent - n + i) % kRecent] -
                       recent_[(recent_head_ + kRecent - n - 1 + i) % kRecent];
@@ -358,11 +365,15 @@ private:
         return static_cast<int>(std::max<std::int64_t>(1, locked_owed(1)));
     }
 
-    static constexpr double kOffGrid = 0.3;  // of a period
-    static constexpr int kOffRun = 6;        // of the last 8 refreshes
-    static constexpr int kUnsteady = 8;      // of the last 32
-    static constexpr int kSteadyAgain = 32;  // refreshes in a row on the line
-    static constexpr int kSettled = 8;
+    // Off the line: a timestamp this far (in periods) from where the line puts its refresh.
+    // Even 2 ms of jitter at 60 Hz stays inside; a display gone from 60 Hz to 90 does not.
+    static constexpr double kOffGrid = 0.3;
+    static constexpr int kOffRun = 6;        // of the last 8 refreshes off: the line starts again
+    static constexpr int kUnsteady = 8;      // of the last 32 off: paced by time for now
+    static constexpr int kSteadyAgain = 32;  // refreshes in a row on the line: counted again
+    static constexpr int kSettled = 8;       // refreshes before the line counts them
+    // What the line believes of the jitter before it can tell (browsers round timestamps to
+    // 0.1 ms), worth two refreshes' evidence.
     static constexpr double kPriorJitterMs = 0.25;
     static constexpr double kPriorWeight = 2;
 
