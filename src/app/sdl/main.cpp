@@ -306,7 +306,7 @@ int run_desktop(const DesktopOptions& opt) {
     SdlDevice device(repeatable);
     // The games service's own file sits beside the save, never inside it.
     const auto choice = opt.games_service.value_or(orb::app::GamesServiceChoice::Local);
-    auto service_file = std::make_unique<orb::store::FileStorage>(dir + "/" + std::string(orb::app::kServiceFileName));
+    auto service_file = orb::app::service_file(dir);
     if (choice == orb::app::GamesServiceChoice::Local) service_file->hold_lock();
     orb::app::GamesSetup games = orb::app::make_games(choice, std::move(service_file), orb::app::local_wall_seconds);
     // The network of the LAN test scenes, polled by the game once per frame it steps.
@@ -328,6 +328,11 @@ int run_desktop(const DesktopOptions& opt) {
 
     using orb::engine::InputEvent;
     const double ms_per_tick = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    // The clock counts the display's refreshes when presenting waits for them; without that
+    // (the software renderer) it is told the time every millisecond or so and paces by it.
+    SDL_RendererInfo renderer_info{};
+    const bool vsync = SDL_GetRendererInfo(renderer, &renderer_info) == 0 &&
+                       (renderer_info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     orb::app::FrameClock clock;
     SharpView view;
     bool paused = false;
@@ -443,6 +448,15 @@ int run_desktop(const DesktopOptions& opt) {
         if (frames > 0) {
             if (recorder) record_file << recorder->take();
             SDL_UpdateTexture(texture, nullptr, canvas.rgba(), orb::render::Canvas::kWidth * 4);
+        }
+        if (vsync) {
+            // Every refresh is presented, a held frame too, so each pass waits for the next
+            // refresh and the clock's timestamps are the display's. A present that does not
+            // wait (a hidden window on some systems) must not spin the processor.
+            const Uint64 before = SDL_GetPerformanceCounter();
+            present();
+            if (static_cast<double>(SDL_GetPerformanceCounter() - before) * ms_per_tick < 1) SDL_Delay(1);
+        } else if (frames > 0) {
             present();
         } else {
             SDL_Delay(1);
