@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -94,7 +95,11 @@ void ignore_file_size_signal() {
 
 }  // namespace
 
-FileStorage::FileStorage(std::string path) : path_(std::move(path)) { ignore_file_size_signal(); }
+FileStorage::FileStorage(std::string path, FileRole role) : path_(std::move(path)), role_(std::move(role)) {
+    ignore_file_size_signal();
+}
+
+std::string FileStorage::describe() const { return role_.name + " '" + path_ + "'"; }
 
 FileStorage::~FileStorage() {
     if (lock_fd_ >= 0) ::close(lock_fd_);
@@ -131,8 +136,8 @@ std::optional<std::string> FileStorage::read() {
 Loaded FileStorage::load() {
     auto unreadable = [&](const std::string& why) {
         read_only_ = true;
-        fault(Fault::Unreadable, "cannot read the save '" + path_ + "': " + why +
-                                     "; the game plays on without saving and leaves the file as it is");
+        fault(Fault::Unreadable, "cannot read " + role_.name + " '" + path_ + "': " + why + "; the game plays on " +
+                                     role_.without + " and leaves the file as it is");
         return Loaded{Loaded::Status::Unreadable, {}, why};
     };
     // Non-blocking, so a FIFO in the save's place cannot hang the game; it is then refused
@@ -154,6 +159,12 @@ Loaded FileStorage::load() {
         ::close(fd);
         return unreadable(S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
     }
+    const std::size_t most = role_.max_read > 0 ? role_.max_read : SIZE_MAX;
+    auto too_large = [&] {
+        ::close(fd);
+        return unreadable("it is larger than " + std::to_string(most) + " bytes, the most it may hold");
+    };
+    if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > most) return too_large();
     std::string text;
     if (st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[16384];
@@ -171,6 +182,7 @@ Loaded FileStorage::load() {
             return unreadable(reason(err));
         }
         text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > most) return too_large();  // grown since it was measured
     }
     ::close(fd);
     loaded_size_ = text.size();
@@ -197,8 +209,8 @@ bool FileStorage::hold_lock() {
             ::close(fd);
             if (lerr == EWOULDBLOCK) {
                 read_only_ = true;
-                fault(Fault::Locked, "another copy of the game is using the save '" + path_ +
-                                         "'; this one plays without saving");
+                fault(Fault::Locked, "another copy of the game is using " + role_.name + " '" + path_ +
+                                         "'; this one plays " + role_.without);
                 return false;
             }
             err = lerr;
@@ -207,7 +219,7 @@ bool FileStorage::hold_lock() {
     if (err != 0) {
         // Without a lock file (a read-only folder, say) the game still tries to save; the
         // writes report their own failure.
-        fault(Fault::LockFailed, "cannot lock the save '" + lock_path + "': " + reason(err));
+        fault(Fault::LockFailed, "cannot lock " + role_.name + " '" + lock_path + "': " + reason(err));
         return false;
     }
     lock_fd_ = fd;
@@ -226,7 +238,7 @@ bool FileStorage::hold_lock() {
 bool FileStorage::replace(std::string_view text) {
     if (read_only_) return false;  // unreadable or locked by another copy: said at the time
     if (text.size() > kMaxSaveBytes && text.size() > loaded_size_) {
-        fault(Fault::TooLarge, "not saving to '" + path_ + "': the save would grow to " +
+        fault(Fault::TooLarge, "not saving to '" + path_ + "': " + role_.name + " would grow to " +
                                    std::to_string(text.size()) + " bytes, past the limit of " +
                                    std::to_string(kMaxSaveBytes));
         return false;
@@ -240,7 +252,7 @@ bool FileStorage::replace(std::string_view text) {
     int err = step(Step::CreateFolder);
     if (err == 0 && !make_folders(dir)) err = errno;
     if (err != 0) {
-        fault(Fault::Folder, "cannot make the save folder '" + (dir.empty() ? "." : dir) + "': " + reason(err));
+        fault(Fault::Folder, "cannot make " + role_.folder + " '" + (dir.empty() ? "." : dir) + "': " + reason(err));
         return false;
     }
     // A fresh name, created exclusively: an existing file or link there is never reused or
@@ -262,7 +274,7 @@ bool FileStorage::replace(std::string_view text) {
         if (::stat(dest.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
     }
     if (fd < 0) {
-        fault(Fault::Temp, "cannot create a file in the save folder '" + (dir.empty() ? "." : dir) +
+        fault(Fault::Temp, "cannot create a file in " + role_.folder + " '" + (dir.empty() ? "." : dir) +
                                "': " + reason(err));
         return false;
     }
@@ -282,14 +294,14 @@ bool FileStorage::replace(std::string_view text) {
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err != 0) {
         ::unlink(tmp.c_str());
-        fault(Fault::Write, "cannot write the save '" + dest + "': " + reason(err));
+        fault(Fault::Write, "cannot write " + role_.name + " '" + dest + "': " + reason(err));
         return false;
     }
     err = step(Step::Rename);
     if (err == 0 && ::rename(tmp.c_str(), dest.c_str()) != 0) err = errno;
     if (err != 0) {
         ::unlink(tmp.c_str());
-        fault(Fault::Rename, "cannot replace the save '" + dest + "': " + reason(err));
+        fault(Fault::Rename, "cannot replace " + role_.name + " '" + dest + "': " + reason(err));
         return false;
     }
     loaded_size_ = text.size();

@@ -45,6 +45,9 @@ public:
     virtual bool replace(std::string_view text) = 0;
     // Puts what was replaced on durable storage (fsync). Called at scene changes and on quit.
     virtual void flush() {}
+    // What the text is and where, as a message names it ("the save 'DIR/kova.vrn'"); empty
+    // when it has no name of its own.
+    virtual std::string describe() const { return {}; }
 };
 
 class MemoryStorage final : public Storage {
@@ -64,6 +67,18 @@ private:
     int writes_ = 0;
 };
 
+// How a FileStorage's messages speak of its file, and how much of it a load reads. The save's
+// words are the default; another file the game keeps beside the save (the games service's)
+// gives its own, so that no message about it says "the save".
+struct FileRole {
+    std::string name = "the save";           // "cannot read the save '...'"
+    std::string folder = "the save folder";  // "cannot make the save folder '...'"
+    std::string without = "without saving";  // how the game plays on when it cannot write the file
+    // A larger file is not read: it counts as unreadable, so it is left as it is and never
+    // written. 0 reads a file of any size.
+    std::size_t max_read = 0;
+};
+
 // A file on disk. replace() writes a temporary file of a fresh name beside the file (created
 // exclusively, never through a link) and renames it over the file; when the save is a
 // symbolic link, the link's target is what gets replaced. flush() fsyncs the file and its
@@ -79,7 +94,7 @@ public:
     // Called before each step; a nonzero errno value makes the step fail with it.
     using FaultHook = std::function<int(Step)>;
 
-    explicit FileStorage(std::string path);
+    explicit FileStorage(std::string path, FileRole role = {});
     ~FileStorage() override;
     FileStorage(const FileStorage&) = delete;
     FileStorage& operator=(const FileStorage&) = delete;
@@ -88,6 +103,7 @@ public:
     Loaded load() override;
     bool replace(std::string_view text) override;
     void flush() override;
+    std::string describe() const override;
     const std::string& path() const { return path_; }
 
     // Takes the lock that makes this process the save's one writer (a lock file beside the
@@ -106,6 +122,7 @@ private:
     std::string target() const;
 
     std::string path_;
+    FileRole role_;
     bool dirty_ = false;
     bool read_only_ = false;
     int lock_fd_ = -1;
