@@ -1824,8 +1824,9 @@ describe('an update the host has only half copied', () => {
 });
 
 describe('a download that stalls', () => {
-  it('is said after 15 s without a byte (never while bytes still come), with a Try again that starts the game', async () => {
-    // The module comes in four pieces two seconds apart, then nothing more.
+  // Each player's own host sends the module in four pieces two seconds apart, then nothing
+  // more; the two players, one with an English game and one with a Spanish one, wait at once.
+  async function stalled({ save, says }) {
     const pieces = [];
     let stalling = true;
     const pace = (rel) => (stalling && /^\/orbelune(-simd)?\.wasm$/.test(rel)
@@ -1833,15 +1834,16 @@ describe('a download that stalls', () => {
     const host = await serve({ root: ROOT, host: '127.0.0.1', port: 0, pace });
     const at = `http://127.0.0.1:${host.address().port}/`;
     try {
-      const { context, page } = await open('?seed=5', { at, wait: false });
+      const init = [(text) => { if (text) localStorage.setItem('kova.vrn', text); }, save];
+      const { context, page } = await open('?seed=5', { at, wait: false, init });
       await page.locator('#failure').waitFor({ state: 'visible', timeout: 40000 });
       const said = Date.now();
       assert.equal(pieces.length, 4);
       const quiet = said - pieces[3];
       assert.ok(quiet >= 14800 && quiet < 18000, `said ${quiet} ms after the last byte, ${said - pieces[0]} ms after the first`);
-      assert.equal(await page.locator('#failure-text').innerText(), 'The download has stalled. Check the connection.');
+      assert.equal(await page.locator('#failure-text').innerText(), says);
       assert.equal(await page.locator('#loading').isVisible(), false, 'the loading ring gives way to the message');
-      await shot(page, 'web_stalled.png');
+      if (!save) await shot(page, 'web_stalled.png');
 
       stalling = false;
       await tryAgain(page);
@@ -1850,6 +1852,13 @@ describe('a download that stalls', () => {
     } finally {
       host.close();
     }
+  }
+
+  it('is said after 15 s without a byte (never while bytes still come), in the game\'s language, with a Try again that starts the game', async () => {
+    await Promise.all([
+      stalled({ save: null, says: 'The download has stalled. Check the connection.' }),
+      stalled({ save: '[Juego]\nIdioma="1"\nTutorial="1"\n', says: 'La descarga se ha detenido. Comprueba la conexión.' }),
+    ]);
   });
 });
 
