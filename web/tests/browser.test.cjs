@@ -68,7 +68,10 @@ async function open(query = '', { device = PHONE, serviceWorkers = 'block', init
   else if (init) await page.addInitScript(init);
   if (route) await route(page);
   await page.goto(at + query);
-  if (wait) await page.waitForFunction(() => window.orb !== undefined);
+  // The page's load event comes before the game has started (its files are fetched and
+  // checked by the page's own script), and a test's stand-in display may hold the page's
+  // animation frames: so the wait looks on a timer, never on animation frames.
+  if (wait) await page.waitForFunction(() => window.orb !== undefined, null, { polling: 20 });
   return { context, page };
 }
 
