@@ -102,13 +102,21 @@ public:
     Access open();
     // With batched writes on, a changed document is stored only by commit().
     void set_batched(bool on) { batched_ = on; }
-    // Stores the document if an access changed it since the last store.
+    // Stores the document if an access changed it since the last store that succeeded: a
+    // store that failed is tried again by every later commit (each frame, each scene change,
+    // on quit) until one succeeds, with or without a new change.
+    //
+    // The stored text never passes store::kMaxSaveBytes. A document that would is made to
+    // fit by dropping keys the game does not know (see save_keys.hpp), in file order from the
+    // first that no longer fits, with one message naming them; the game's own keys are always
+    // kept, so its progress is always written.
     void commit();
     // Commits, then puts what was stored on durable storage; at scene changes and on quit.
     void flush();
 
 private:
     store::IniDocument& doc();
+    void fit(std::string& text);
 
     store::Storage& storage_;
     std::optional<store::IniDocument> doc_;
