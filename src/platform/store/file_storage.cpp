@@ -76,15 +76,17 @@ int open_retrying(const char* path, int flags, mode_t mode = 0) {
     return fd;
 }
 
-// fsync, giving 0 or the errno. A file system that cannot sync at all (EINVAL, ENOTSUP)
-// counts as synced: refusing to save there would lose everything a sync could keep.
+// fsync, giving 0 or the errno.
 int sync_fd(int fd) {
     int r;
     do r = ::fsync(fd);
     while (r != 0 && errno == EINTR);
-    if (r == 0 || errno == EINVAL || errno == ENOTSUP) return 0;
-    return errno;
+    return r == 0 ? 0 : errno;
 }
+
+// A sync's outcome. A file system that cannot sync at all (EINVAL, ENOTSUP) counts as synced:
+// refusing to save there would lose everything a sync could keep.
+int synced(int err) { return err == EINVAL || err == ENOTSUP ? 0 : err; }
 
 // A save an editor stored as UTF-16 ("Unicode"), with a byte-order mark or, without one,
 // told by its zero bytes: a save the game wrote has none, and a UTF-16 text of the game's
@@ -416,6 +418,7 @@ bool FileStorage::replace(std::string_view text) {
         // back empty after a power cut.
         err = step(Step::Sync);
         if (err == 0) err = sync_fd(fd);
+        err = synced(err);
         sync_failed = err != 0;
     }
     if (::close(fd) != 0 && err == 0) err = errno;
@@ -447,6 +450,7 @@ bool FileStorage::replace(std::string_view text) {
             ::close(dfd);
         }
     }
+    err = synced(err);
     if (err != 0) {
         // The new text is in place; the next try puts it on the disk.
         fault(Fault::Sync, "cannot put the save folder '" + folder + "' on the disk: " + reason(err));
