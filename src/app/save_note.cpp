@@ -11,7 +11,7 @@ namespace {
 
 using render::Canvas;
 using render::Color;
-using store::Trouble;
+using store::Problem;
 
 constexpr std::string_view kFont = "fuente_4";
 constexpr double kTextWidth = 440;
@@ -19,19 +19,19 @@ constexpr double kTextWidth = 440;
 constexpr double kBottom = 772;
 constexpr double kPadding = 8;
 
-std::string_view text(Trouble t, int idiomas) {
+std::string_view text(Problem t, int idiomas) {
     const bool es = idiomas == 1;
     switch (t) {
-        case Trouble::Locked:
+        case Problem::Locked:
             return es ? "Otra copia del juego está usando esta partida: esta juega sin guardar."
                       : "Another copy of the game is using this save: this one plays without saving.";
-        case Trouble::Unusable:
+        case Problem::Unusable:
             return es ? "No se puede leer el progreso guardado: esta partida no se guarda."
                       : "Saved progress cannot be read: this session is not saved.";
-        case Trouble::Failing:
+        case Problem::Failing:
             return es ? "No se puede guardar por ahora: el juego lo sigue intentando."
                       : "Progress cannot be saved right now: the game keeps trying.";
-        case Trouble::None: break;
+        case Problem::None: break;
     }
     return {};
 }
@@ -58,19 +58,19 @@ std::string wrapped(std::string_view text) {
 
 void SaveNote::frame(render::Canvas& canvas, int idiomas) {
     drawn_ = false;
-    Trouble now = storage_.trouble();
-    failing_for_ = now == Trouble::Failing ? failing_for_ + 1 : 0;
-    if (now == Trouble::Failing && failing_for_ < kFailingFrames) now = Trouble::None;
-    if (now != Trouble::None && now != shown_) {
+    Problem now = storage_.problem();
+    failing_for_ = now == Problem::Failing ? failing_for_ + 1 : 0;
+    if (now == Problem::Failing && failing_for_ < kFailingFrames) now = Problem::None;
+    if (now != Problem::None && now != shown_) {
         shown_ = now;
         age_ = 0;
-    } else if (now == Trouble::None && shown_ != Trouble::None) {
+    } else if (now == Problem::None && shown_ != Problem::None) {
         age_ = std::max(age_, kShownFrames);  // saving works again: the note goes
     }
-    if (shown_ == Trouble::None) return;
+    if (shown_ == Problem::None) return;
     if (age_ >= kShownFrames + kFadeFrames) {
         // Said; a lasting trouble is not said again, a new one is.
-        if (now == Trouble::None) shown_ = Trouble::None;
+        if (now == Problem::None) shown_ = Problem::None;
         return;
     }
     draw(canvas, idiomas);

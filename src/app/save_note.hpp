@@ -30,7 +30,7 @@ private:
     void draw(render::Canvas& canvas, int idiomas) const;
 
     const store::Storage& storage_;
-    store::Trouble shown_ = store::Trouble::None;
+    store::Problem shown_ = store::Problem::None;
     int age_ = 0;          // frames the note has been up
     int failing_for_ = 0;  // frames in a row the storage has been failing
     bool drawn_ = false;

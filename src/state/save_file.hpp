@@ -107,9 +107,10 @@ public:
     // on quit) until one succeeds, with or without a new change.
     //
     // The stored text never passes store::kMaxSaveBytes. A document that would is made to
-    // fit by dropping keys the game does not know (see save_keys.hpp), in file order from the
-    // first that no longer fits, with one message naming them; the game's own keys are always
-    // kept, so its progress is always written.
+    // fit, with one message naming what went: the game's own keys (the table in
+    // save_keys.hpp) are all kept, in the game's own form of what they read as, so its
+    // progress is always written; the other keys are kept in file order as long as each still
+    // fits, with room to spare for the game's keys to grow, and the rest are dropped.
     void commit();
     // Commits, then puts what was stored on durable storage; at scene changes and on quit.
     void flush();

@@ -625,7 +625,7 @@ TEST_P(TooLargeToRead, IsLeftAsItIsWithOneLine) {
         << ::testing::PrintToString(lines_);
     EXPECT_EQ(lines_.size(), 1u) << ::testing::PrintToString(lines_);
     EXPECT_FALSE(storage.replace(kProgress));
-    EXPECT_EQ(storage.trouble(), Trouble::Unusable);
+    EXPECT_EQ(storage.problem(), Problem::Unusable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -749,13 +749,13 @@ TEST_F(SaveFaults, AReadOnlySaveIsLeftAsItIsAndSavedAgainOnceItMayBe) {
         EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all, fs::perms(0444));
         EXPECT_EQ(lines_with({"read-only", path_}), 1) << ::testing::PrintToString(lines_);
         EXPECT_EQ(lines_.size(), 1u) << ::testing::PrintToString(lines_);
-        EXPECT_EQ(storage.trouble(), Trouble::Failing);
+        EXPECT_EQ(storage.problem(), Problem::Failing);
         // The player gives the permission back: the next frame saves all the session holds.
         ::chmod(path_.c_str(), 0644);
         session.step();
         EXPECT_EQ(stored(path_, "kova", "muertes"), state::encode_number(1));
         EXPECT_EQ(stored(path_, "desbloqueado", "1"), "1");
-        EXPECT_EQ(storage.trouble(), Trouble::None);
+        EXPECT_EQ(storage.problem(), Problem::None);
         EXPECT_EQ(lines_.size(), 1u) << ::testing::PrintToString(lines_);
     }
 }

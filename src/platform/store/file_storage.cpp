@@ -460,10 +460,10 @@ bool FileStorage::replace(std::string_view text) {
     return true;
 }
 
-Trouble FileStorage::trouble() const {
-    if (locked_) return Trouble::Locked;
-    if (read_only_) return Trouble::Unusable;
-    return failing_ ? Trouble::Failing : Trouble::None;
+Problem FileStorage::problem() const {
+    if (locked_) return Problem::Locked;
+    if (read_only_) return Problem::Unusable;
+    return failing_ ? Problem::Failing : Problem::None;
 }
 
 }  // namespace orb::store

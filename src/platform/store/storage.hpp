@@ -35,7 +35,7 @@ void set_reporter(Reporter reporter);
 void report(const std::string& line);
 
 // Why progress is not being kept, for a frontend that tells the player beyond the log.
-enum class Trouble {
+enum class Problem {
     None,
     Locked,    // another copy of the game holds the save: this one never writes
     Unusable,  // the save cannot be read or is too large: left as it is, never written
@@ -62,7 +62,7 @@ public:
     // False once this storage will not write again this session, so there is no point in
     // trying.
     virtual bool writable() const { return true; }
-    virtual Trouble trouble() const { return Trouble::None; }
+    virtual Problem problem() const { return Problem::None; }
     // Where the text is kept, for messages ("" when nowhere worth naming).
     virtual std::string location() const { return {}; }
 };
@@ -113,7 +113,7 @@ public:
     Loaded load() override;
     bool replace(std::string_view text) override;
     bool writable() const override { return !read_only_; }
-    Trouble trouble() const override;
+    Problem problem() const override;
     std::string location() const override { return path_; }
     const std::string& path() const { return path_; }
 
