@@ -69,7 +69,7 @@ void MoverPantalla::on_global_press(Ctx& c, double px, double py) {
 void MoverPantalla::on_global_release(Ctx&, double, double) { released_ = true; }
 
 bool MoverPantalla::wandered(const Ctx& c, double px, double py) const {
-    return std::hypot(px - c.eng().view_x - press_x_, py - c.eng().view_y - press_y_) > kTapSlop;
+    return std::hypot(px - c.eng().view_x - press_x_, py - c.eng().view_y - press_y_) > engine::kTapSlop;
 }
 
 bool MoverPantalla::is_tap(const Ctx& c, double px, double py) const {
@@ -86,7 +86,14 @@ void MoverPantalla::on_step(Ctx& c) {
     const double touch = eng.pointer_y() - eng.view_y;
     if (eng.pointer_down() && wandered(c, eng.pointer_x(), eng.pointer_y())) arrastre = true;
     if (scroll) {
-        ++contar;
+        // A second finger that lands during a drag takes the page over where it lands, as a
+        // touch of its own: the page does not leap to it, and it can still tap.
+        if (pressed_) {
+            prevy = touch;
+            contar = 0;
+        } else {
+            ++contar;
+        }
         if (eng.pointer_down()) {
             const double moved = touch - prevy;
             double top = eng.view_y - moved;

@@ -19,10 +19,9 @@ public:
     static constexpr std::string_view kKind = "mover_pantalla";
     // A touch counted down longer than this many frames no longer chooses or buys.
     static constexpr int kTapFrames = 5;
-    // How far, in view units, a finger may wander from where it went down and still tap:
-    // about a phone's touch slop (8 dp on a 360 dp wide phone is 10.7 of our 480 units).
-    // Any further and the touch is a drag, however quick, and a drag never chooses or buys.
-    static constexpr double kTapSlop = 10;
+    // A finger that wanders from where it went down further than the tap slop
+    // (engine::kTapSlop, the run's too) is a drag, however quick, and a drag never chooses or
+    // buys.
     // The bar over the page's top: the cells scroll under it, and a touch on it is no tap.
     static constexpr double kBarBottom = 96;
 

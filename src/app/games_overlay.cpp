@@ -18,6 +18,15 @@ GamesSetup make_games(GamesServiceChoice choice, std::unique_ptr<store::Storage>
     return g;
 }
 
+std::unique_ptr<store::FileStorage> service_file(const std::string& dir) {
+    store::FileRole role;
+    role.name = "the games service's file";
+    role.folder = "the games service's folder";
+    role.without = "without writing it";
+    role.max_read = platform::LocalGamesService::kMaxFileBytes;
+    return std::make_unique<store::FileStorage>(dir + "/" + std::string(kServiceFileName), std::move(role));
+}
+
 std::int64_t local_wall_seconds() {
     const std::time_t now = std::time(nullptr);
     std::tm here{};

@@ -31,6 +31,10 @@ struct GamesSetup {
 // The file of the local service beside the save, in the save's folder.
 inline constexpr std::string_view kServiceFileName = "services.ini";
 
+// The local service's file in the save folder `dir`: read within the service's bound, and
+// named as the games service's file in every message, never as the save.
+std::unique_ptr<store::FileStorage> service_file(const std::string& dir);
+
 // `storage` is used only by the local service.
 GamesSetup make_games(GamesServiceChoice choice, std::unique_ptr<store::Storage> storage,
                       platform::LocalGamesService::Clock clock);

@@ -97,8 +97,8 @@ struct FieldWriter {
 };
 
 // The LAN test link, in its two scenes only: the client's link, the server's held client and
-// open connections, and what the mirror shows.
-void lan_json(std::ostream& o, const engine::Engine& eng) {
+// open connections, the line each scene shows about its link, and what the mirror shows.
+void lan_json(std::ostream& o, const Ctx& ctx, const engine::Engine& eng) {
     const auto* client = eng.first<net::Cliente>();
     const auto* server = eng.first<net::Servidor>();
     const auto* mirror = eng.first<net::PersonajeOnline>();
@@ -108,20 +108,30 @@ void lan_json(std::ostream& o, const engine::Engine& eng) {
         using S = platform::net::State;
         const S link = client->link();
         o << "{\"link\":\"" << (link == S::Open ? "open" : link == S::Connecting ? "connecting" : "none")
-          << "\",\"sent\":" << client->sent() << ",\"refused\":" << client->refused() << '}';
+          << "\",\"sent\":" << client->sent() << ",\"refused\":" << client->refused() << ",\"shown\":";
+        json_string(o, client->status(ctx));
+        o << '}';
     } else {
         o << "null";
     }
     o << ",\"server\":";
     if (server) {
         o << "{\"listening\":" << (server->listening() ? "true" : "false") << ",\"port\":" << server->port()
-          << ",\"held\":";
+          << ",\"failure\":";
+        if (server->listening())
+            o << "null";
+        else
+            json_string(o, server->listen_failure());
+        o << ",\"held\":";
         if (server->held())
             o << server->held();
         else
             o << "null";
         o << ",\"connections\":" << server->open_connections()
-          << ",\"closed_for_garbage\":" << server->closed_for_garbage() << '}';
+          << ",\"held_silent\":" << server->held_silent()
+          << ",\"closed_for_garbage\":" << server->closed_for_garbage() << ",\"shown\":";
+        json_string(o, server->status(ctx));
+        o << '}';
     } else {
         o << "null";
     }
@@ -173,7 +183,7 @@ std::string state_json(Game& game) {
     } else {
         o << "null";
     }
-    lan_json(o, eng);
+    lan_json(o, game.ctx(), eng);
     o << ",\"counts\":{";
     std::map<std::string, int> counts;
     // The run's visual effects are drawing only: left out, so the state of a replay is the

@@ -1,6 +1,7 @@
 #include "net/cliente.hpp"
 
 #include "context/ctx.hpp"
+#include "net/link_status.hpp"
 #include "net/messages.hpp"
 #include "run/world.hpp"
 
@@ -16,6 +17,10 @@ void Cliente::on_create(Ctx& c) {
 }
 
 platform::net::State Cliente::link() const { return net_ ? net_->state(conn_) : platform::net::State::None; }
+
+std::string Cliente::status(const Ctx& c) const { return client_status(c.st, link(), {c.lan.server, c.lan.port}); }
+
+void Cliente::on_draw(const Ctx& c, engine::Painter& p) const { draw_status(p, status(c)); }
 
 void Cliente::send(std::uint8_t id, std::span<const std::uint8_t> payload) {
     // The buffer is written from its start every time; exactly the bytes written go out.

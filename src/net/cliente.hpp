@@ -2,12 +2,14 @@
 // release of a touch and the planet's colour one frame after each change (the animal starts
 // the timer). Its connect never waits: it starts when the client is made, and until it has
 // gone through (or after the link is lost) every send fails silently and the game plays on.
-// The socket is closed when the client goes, with its scene or with the game.
+// The socket is closed when the client goes, with its scene or with the game. Its scene
+// shows the link's state in a small line at the foot of the view.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/engine/entity.hpp"
 #include "platform/net/network.hpp"
@@ -31,10 +33,12 @@ public:
     void on_create(Ctx& c) override;
     void on_global_release(Ctx& c, double x, double y) override;
     void on_timer(Ctx& c, int n) override;
-    void on_draw(const Ctx&, engine::Painter&) const override {}
+    void on_draw(const Ctx& c, engine::Painter& p) const override;
 
     platform::net::Id connection() const { return conn_; }
     platform::net::State link() const;
+    // The line its scene shows about the link.
+    std::string status(const Ctx& c) const;
     // Messages handed to the network whole, and those it refused (no link yet, or lost).
     int sent() const { return sent_; }
     int refused() const { return refused_; }

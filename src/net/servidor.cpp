@@ -3,7 +3,9 @@
 #include <array>
 
 #include "context/ctx.hpp"
+#include "net/link_status.hpp"
 #include "net/personaje_online.hpp"
+#include "platform/store/storage.hpp"
 #include "run/world.hpp"
 
 namespace orb::net {
@@ -25,38 +27,71 @@ Servidor::~Servidor() {
 
 void Servidor::on_create(Ctx& c) {
     net_ = &c.net();
-    // A port already taken leaves the server deaf; the scene plays on as with no client.
+    wanted_port_ = c.lan.port;
     listener_ = net_->listen(c.lan.port, kMaxConnections);
     held_ = 0;
+    if (!listener_) {
+        // The scene plays on as with no client; whoever runs it is told why nobody is heard,
+        // and the scene shows that it is not listening.
+        failure_ = net_->listen_failure();
+        if (failure_.empty()) failure_ = "no reason given";
+        store::report("orbelune: the LAN server cannot listen on port " + std::to_string(wanted_port_) + ": " +
+                      failure_);
+    }
+}
+
+void Servidor::on_step(Ctx&) {
+    if (silent_ < kSilentFrames) ++silent_;
 }
 
 std::uint16_t Servidor::port() const { return net_ ? net_->local_port(listener_) : 0; }
 
 int Servidor::open_connections() const { return net_ ? net_->open_connections(listener_) : 0; }
 
+std::string Servidor::status(const Ctx& c) const {
+    return server_status(c.st, listening(), listening() ? port() : wanted_port_, open_connections());
+}
+
+void Servidor::on_draw(const Ctx& c, engine::Painter& p) const { draw_status(p, status(c)); }
+
 void Servidor::on_network(Ctx& c, const platform::net::Event& ev) {
     using T = platform::net::Event::Type;
     if (!listener_ || ev.listener != listener_) return;
     switch (ev.type) {
         case T::Accepted:
+            readers_[ev.conn] = MessageReader{};
             if (!held_) {
                 held_ = ev.conn;
-                reader_.reset();
+                silent_ = 0;
             }
             break;
-        case T::Data:
-            if (ev.conn != held_) return;  // only the held client is heard
-            if (!reader_.feed(ev.data, [&](std::span<const std::uint8_t> m) { act(c, m); })) {
-                net_->close(held_);
-                held_ = 0;
-                ++garbage_;
-            }
-            break;
+        case T::Data: hear(c, ev.conn, ev.data); break;
         case T::Closed:
+            readers_.erase(ev.conn);
             if (ev.conn == held_) held_ = 0;
             break;
         case T::Opened: break;
     }
+}
+
+// Every connection's bytes are read, so each stays in step with its frames, but only the
+// held client's messages act. Another client takes the mirror with its first whole message
+// when none is held or the held one has been silent too long; that message and those after
+// it then act.
+void Servidor::hear(Ctx& c, platform::net::Id conn, std::span<const std::uint8_t> bytes) {
+    const auto it = readers_.find(conn);
+    if (it == readers_.end()) return;
+    const bool ok = it->second.feed(bytes, [&](std::span<const std::uint8_t> m) {
+        if (conn != held_ && (!held_ || silent_ >= kSilentFrames)) held_ = conn;
+        if (conn != held_) return;
+        silent_ = 0;
+        act(c, m);
+    });
+    if (ok) return;
+    readers_.erase(it);
+    net_->close(conn);
+    if (conn == held_) held_ = 0;
+    ++garbage_;
 }
 
 // One message of the held client. Bytes after a message's payload are ignored, as is a

@@ -1,13 +1,15 @@
 #include "services/config.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 
 #include "platform/assets/assets.hpp"
+#include "platform/services/games_service.hpp"
 
 namespace orb::services {
 
@@ -58,6 +60,7 @@ std::string_view after_scheme(std::string_view v) {
 
 // Why a value cannot stand for its key, or empty when it can.
 std::string fault_of(std::string_view key, std::string_view v) {
+    if (v.size() > kMaxConfigValueBytes) return "is longer than " + std::to_string(kMaxConfigValueBytes) + " bytes";
     if (key == kSite) {
         const std::string_view host = after_scheme(v);
         const bool ok = !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
@@ -74,7 +77,12 @@ std::string fault_of(std::string_view key, std::string_view v) {
     }
     if (key.substr(0, kPicture.size()) == kPicture)
         return plain_word(v) && !after_scheme(v).empty() ? "" : "is not a web address without blanks";
-    return plain_word(v) ? "" : "is not an identifier (printable characters without blanks)";
+    // Only what every games service keeps: an identifier the service would drop would leave
+    // its achievement or leaderboard silently unreported.
+    return plain_word(v) && platform::is_service_id(v)
+               ? ""
+               : "is not an identifier (1 to " + std::to_string(platform::kMaxServiceIdBytes) +
+                     " printable characters, without blanks or quotes)";
 }
 
 // The value given for `key`, or empty.
@@ -118,11 +126,12 @@ std::string_view ServicesConfig::picture(int animal) const {
 int ServicesConfig::read(std::string_view text, std::string_view name, std::ostream& err) {
     int faults = 0;
     auto report = [&](int line, const std::string& what) {
-        ++faults;
+        if (++faults > kShownFaults) return;
         err << "orbelune: " << name;
         if (line > 0) err << ':' << line;
         err << ": " << what << "\n";
     };
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::map<std::string, int, std::less<>> given;  // key -> its line
     int line_no = 0;
     while (!text.empty()) {
@@ -130,6 +139,10 @@ int ServicesConfig::read(std::string_view text, std::string_view name, std::ostr
         const std::size_t end = text.find('\n');
         const std::string_view raw = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (raw.size() > kMaxConfigLineBytes) {
+            report(line_no, "longer than " + std::to_string(kMaxConfigLineBytes) + " bytes; ignored");
+            continue;
+        }
         const std::string_view line = trim(raw);
         if (line.empty() || line.front() == '#') continue;
         const std::size_t eq = line.find('=');
@@ -164,20 +177,37 @@ int ServicesConfig::read(std::string_view text, std::string_view name, std::ostr
     if (missing_count > 0)
         report(0, "no value for " + std::to_string(missing_count) + (missing_count == 1 ? " key (" : " keys (") +
                       missing + "); the built-in values are used for them");
+    if (faults > kShownFaults)
+        err << "orbelune: " << name << ": " << faults - kShownFaults << " more "
+            << (faults - kShownFaults == 1 ? "fault" : "faults")
+            << " not shown; the built-in values are kept for what they refused\n";
     return faults;
 }
 
 int ServicesConfig::read_file(const std::string& path, std::ostream& err) {
-    // A folder opens as a stream on some systems and reads as nothing: ask first.
-    std::error_code ec;
-    std::ifstream f;
-    if (std::filesystem::is_regular_file(path, ec)) f.open(path, std::ios::binary);
-    std::string text;
-    if (f.is_open()) text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    if (!f.is_open() || f.bad()) {
-        err << "orbelune: --services-config: cannot read '" << path << "'; the built-in values are used\n";
+    auto cannot = [&](const std::string& why) {
+        err << "orbelune: --services-config: cannot read '" << path << "': " << why << "; the built-in values are used\n";
         return 1;
-    }
+    };
+    // A folder opens as a stream on some systems and reads as nothing, and a FIFO or a device
+    // could block or never end: only a regular file is read.
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type == std::filesystem::file_type::directory) return cannot("it is a folder");
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found &&
+        type != std::filesystem::file_type::none)
+        return cannot("it is not a regular file");
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return cannot(std::strerror(errno));
+    // One byte past the bound tells a file of the largest size from a larger one.
+    std::string text(kMaxConfigBytes + 1, '\0');
+    const std::size_t n = std::fread(text.data(), 1, text.size(), f);
+    const int read_error = std::ferror(f) ? errno : 0;
+    std::fclose(f);
+    if (read_error != 0) return cannot(std::strerror(read_error));
+    if (n > kMaxConfigBytes)
+        return cannot("it is larger than " + std::to_string(kMaxConfigBytes) + " bytes, the most a configuration holds");
+    text.resize(n);
     return read(text, path, err);
 }
 

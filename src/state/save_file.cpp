@@ -188,8 +188,8 @@ void SaveFile::fit(std::string& text) {
     });
     text = d.serialize();
     if (dropped == 0) return;
-    std::string line = "orbelune: the save";
-    if (const std::string where = storage_.location(); !where.empty()) line += " '" + where + "'";
+    const std::string described = storage_.describe();
+    std::string line = "orbelune: " + (described.empty() ? std::string("the save") : described);
     line += " would pass its limit of " + std::to_string(store::kMaxSaveBytes) + " bytes: " +
             std::to_string(dropped) + (dropped == 1 ? " key" : " keys") +
             " the game does not use dropped to keep its progress (";

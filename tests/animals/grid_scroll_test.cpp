@@ -71,6 +71,31 @@ TEST(GridScroll, ADragMovesThePageWithTheFingerAndNeverPastItsEnds) {
     }
 }
 
+// A second finger that lands while the first still drags is a touch of its own: the page
+// follows it from where it lands, never leaping to it, and the first finger's moves no
+// longer count.
+TEST(GridScroll, ASecondFingerTakesTheDragOverWhereItLands) {
+    GridRun run;
+    run.eng().view_y = 0.5 * run.lowest_top();
+    const double start = run.top();
+    run.press(kGapX, 400);
+    run.step();
+    run.move(kGapX, 360);
+    run.step();
+    EXPECT_DOUBLE_EQ(run.top(), start + 40);
+    run.step();  // held still: the page waits under the first finger
+    run.press(kGapX + 100, 600);  // the second finger, far below the first
+    run.step();
+    EXPECT_DOUBLE_EQ(run.top(), start + 40) << "the page stays where the first finger left it";
+    run.move(kGapX + 100, 580);
+    run.step();
+    EXPECT_DOUBLE_EQ(run.top(), start + 60) << "and follows the second finger";
+    run.step();
+    run.release(kGapX + 100, 580);
+    run.step(30);
+    EXPECT_DOUBLE_EQ(run.top(), start + 60);
+}
+
 // Flicks: the last held frame moved the finger by `last` units; the glide starts at half of
 // it, rounded, and slows by one a frame.
 TEST(GridScroll, TheGlideStartsAtHalfTheLastFrameAndSlowsByOneAFrame) {
@@ -302,6 +327,22 @@ TEST(GridTap, ATapOnTheBarDoesNotChooseTheCardHiddenUnderIt) {
         EXPECT_EQ(run.saved("kova", "personaje"), in_view ? std::optional<std::string>(store::base64_encode("20"))
                                                           : std::nullopt);
     }
+}
+
+// A still tap of a second finger, while the first rests on the page longer than a tap,
+// chooses: the count of frames starts again with the new touch.
+TEST(GridTap, ASecondFingersTapChoosesWhileTheFirstRests) {
+    GridRun run(testing::grid_save({1, 5}));
+    run.st().last_room_main = 1;
+    run.press(kGapX, 700);
+    run.step(20);
+    const auto [x, y] = run.on_cell(5);
+    run.press(x, y);
+    run.step();
+    run.release(x, y);
+    run.step();
+    EXPECT_EQ(run.scene(), "Men_");
+    EXPECT_EQ(run.saved_encoded("kova", "personaje", "MQ=="), 5);
 }
 
 TEST(GridTap, ADragThatEndsOnTheCellItStartedOnDoesNotChoose) {

@@ -5,12 +5,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/games_overlay.hpp"
@@ -29,6 +32,7 @@ using engine::InputEvent;
 using View = platform::LocalGamesService::View;
 
 const std::string kSpanishMenu = "[Juego]\nIdioma=\"1\"\nTutorial=\"1\"\n";
+const std::string kEnglishMenu = "[Juego]\nIdioma=\"2\"\nTutorial=\"1\"\n";
 
 // The main menu with the local service, run through the frontends' overlay.
 struct Menu {
@@ -42,8 +46,8 @@ struct Menu {
     std::vector<InputEvent> pending;
     int stepped = 0;
 
-    explicit Menu(std::string scene = "Men_") {
-        save.set_text(kSpanishMenu);
+    explicit Menu(std::string scene = "Men_", const std::string& save_text = kSpanishMenu) {
+        save.set_text(save_text);
         GameConfig cfg;
         cfg.seed = 3;
         cfg.start_scene = std::move(scene);
@@ -196,6 +200,52 @@ TEST(GamesOverlay, TheBannerShowsOnceOverTheGameAndNeverChangesIt) {
     EXPECT_EQ(m.service.banner(), std::nullopt);
 }
 
+// The first menu earns an achievement at once. Its banner, all the while it slides in,
+// rests and slides out, keeps clear of the sign-in and exit buttons of the top corners, in
+// either language.
+TEST(GamesOverlay, TheFirstMenusBannerLeavesTheSignInAndExitButtonsInSight) {
+    for (const std::string& save_text : {kSpanishMenu, kEnglishMenu}) {
+        Menu m("Men_", save_text);
+        // Where the banner drew in any frame: the pixels that differ from the game's alone.
+        engine::Box drawn{1e9, 1e9, -1e9, -1e9};
+        render::Canvas game_only;
+        int frames_shown = 0;
+        for (int f = 0; f < platform::LocalGamesService::kBannerFrames + 10; ++f) {
+            const bool showing = m.service.banner().has_value() || f == 0;
+            m.step();
+            if (!showing) continue;
+            m.game->draw(game_only);
+            const std::uint32_t* with = std::as_const(m.canvas).pixels();
+            const std::uint32_t* without = std::as_const(game_only).pixels();
+            bool any = false;
+            for (int y = 0; y < render::Canvas::kHeight; ++y)
+                for (int x = 0; x < render::Canvas::kWidth; ++x) {
+                    if (with[y * render::Canvas::kWidth + x] == without[y * render::Canvas::kWidth + x]) continue;
+                    any = true;
+                    drawn.left = std::min<double>(drawn.left, x);
+                    drawn.top = std::min<double>(drawn.top, y);
+                    drawn.right = std::max<double>(drawn.right, x + 1);
+                    drawn.bottom = std::max<double>(drawn.bottom, y + 1);
+                }
+            frames_shown += any;
+        }
+        const std::string language = save_text == kSpanishMenu ? "Spanish" : "English";
+        ASSERT_GT(frames_shown, platform::LocalGamesService::kBannerFrames / 2) << language << ": the banner was seen";
+        EXPECT_EQ(m.service.banner(), std::nullopt) << language;
+        for (const char* button : {"login", "salir"}) {
+            engine::Entity* e = m.game->engine().first(button);
+            ASSERT_NE(e, nullptr) << button;
+            const auto box = e->bbox();
+            ASSERT_TRUE(box.has_value()) << button;
+            EXPECT_FALSE(drawn.overlaps(*box))
+                << language << ": the banner [" << drawn.left << ", " << drawn.top << ", " << drawn.right << ", "
+                << drawn.bottom << "] covers " << button << " [" << box->left << ", " << box->top << ", " << box->right
+                << ", " << box->bottom << "]";
+        }
+        EXPECT_LT(drawn.top, 20) << language << ": it comes down at the top";
+    }
+}
+
 TEST(GamesOverlay, WithoutTheLocalServiceAFrameIsTheGamesFrame) {
     store::MemoryStorage save;
     save.set_text(kSpanishMenu);
@@ -261,6 +311,39 @@ TEST_F(HeadlessService, TheDefaultStandInAndNoneWriteNoServiceFile) {
         ASSERT_EQ(run(args), 0) << err;
         EXPECT_FALSE(std::filesystem::exists(dir + "/services.ini"));
     }
+}
+
+// Every fault of the service's file is said naming that file, never as the save's.
+TEST_F(HeadlessService, TheServiceFilesFaultsNameItNeverTheSave) {
+    std::vector<std::string> lines;
+    store::set_reporter([&lines](const std::string& line) { lines.push_back(line); });
+    const std::string path = dir + "/" + std::string(kServiceFileName);
+    {
+        const auto first = service_file(dir), second = service_file(dir);
+        ASSERT_TRUE(first->hold_lock());
+        EXPECT_FALSE(second->hold_lock());
+        platform::LocalGamesService copy(*second, [] { return std::int64_t{1}; });
+        copy.sign_in();
+
+        platform::LocalGamesService service(*first, [] { return std::int64_t{1}; });
+        first->set_fault_hook([](store::FileStorage::Step st) { return st == store::FileStorage::Step::Write ? ENOSPC : 0; });
+        service.sign_in();
+        first->set_fault_hook([](store::FileStorage::Step st) { return st == store::FileStorage::Step::Rename ? EIO : 0; });
+        service.unlock_achievement("orbelune.logro_animal_3");
+    }
+    std::filesystem::create_directories(path + "/inside");
+    {
+        const auto folder = service_file(dir);
+        platform::LocalGamesService service(*folder, [] { return std::int64_t{1}; });
+    }
+    store::set_reporter({});
+    const std::string file = "the games service's file '" + path + "'";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "orbelune: another copy of the game is using " + file + "; this one plays without writing it",
+                         "orbelune: cannot write " + file + ": No space left on device",
+                         "orbelune: cannot replace " + file + ": Input/output error",
+                         "orbelune: cannot read " + file + ": it is a folder; the game plays on without writing it and "
+                                                           "leaves the file as it is"}));
 }
 
 TEST_F(HeadlessService, ABadChoiceIsRefusedNamingTheOption) {

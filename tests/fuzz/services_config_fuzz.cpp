@@ -1,6 +1,7 @@
 // The services configuration from any text: no crash, no sanitizer report, one line of report
-// per fault, every key keeps a value, and the values it ends with, written out again, read
-// back as themselves without a fault.
+// per fault up to the faults shown and one line counting the rest, every key keeps a value,
+// and the values it ends with, written out again, read back as themselves without a fault.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int faults = cfg.read(text, "fuzz.cfg", err);
     int lines = 0;
     for (const char c : err.str()) lines += c == '\n';
-    if (lines != faults) std::abort();
+    const int shown = std::min(faults, orb::services::kShownFaults);
+    if (lines != shown + (faults > shown ? 1 : 0)) std::abort();
     std::istringstream reports(err.str());
     for (std::string line; std::getline(reports, line);)
         if (line.rfind("orbelune: fuzz.cfg", 0) != 0) std::abort();

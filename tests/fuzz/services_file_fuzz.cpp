@@ -1,6 +1,6 @@
 // The local games service's file on any text: reading never fails, what is kept stays within
-// its bounds, the file it writes back reads back as itself, and calls after it still keep
-// the leaderboards' order.
+// its bounds, the file it writes back reads back as itself (sections of no one's included)
+// and fits its read bound, and calls after it still keep the leaderboards' order.
 //
 // Input: the file's text, then (after the first NUL byte, if any) calls to make: three bytes
 // each (what, identifier, value), the identifiers drawn from a small set so they meet the
@@ -49,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t now = 1;
     orb::platform::LocalGamesService s(storage, [&now] { return now; }, catalogue());
     check_bounds(s);
-    // What it kept, written back, is read back as exactly that.
+    // What it kept, written back, is read back as exactly that, and fits what it reads.
     const std::string once = s.serialize();
+    check(once.size() <= orb::platform::LocalGamesService::kMaxFileBytes);
     {
         orb::store::MemoryStorage again;
         again.set_text(once);

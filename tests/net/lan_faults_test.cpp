@@ -7,11 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "net/lan_fixture.hpp"
+#include "net/link_status.hpp"
 #include "net/messages.hpp"
+#include "platform/store/storage.hpp"
+#include "support/picture.hpp"
 
 namespace orb {
 namespace {
@@ -23,39 +28,7 @@ using platform::net::State;
 using testing::GameRun;
 using testing::LanLink;
 using testing::RawPeer;
-
-// A server that never answers: a connect to it neither succeeds nor is refused for as long
-// as the system's timeout, which a waiting connect would spend inside one frame. A far
-// address cannot be trusted to stay silent (a network may answer for any address), so it is
-// made here: a listener on this computer whose one-place queue of connections is already
-// full, so the system drops every further connection request unanswered.
-class SilentServer {
-public:
-    SilentServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 0) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            port_ = ntohs(a.sin_port);
-        if (port_) filler_ = std::make_unique<RawPeer>(port_);  // takes the queue's one place
-    }
-    ~SilentServer() {
-        filler_.reset();
-        if (fd_ >= 0) ::close(fd_);
-    }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-    std::uint16_t port() const { return port_; }
-    bool ready() const { return port_ && filler_ && filler_->connected(); }
-
-private:
-    int fd_ = -1;
-    std::uint16_t port_ = 0;
-    std::unique_ptr<RawPeer> filler_;
-};
+using testing::SilentServer;
 
 TEST(LanNoServer, TheConnectIsUnderwayWithoutWaitingAndTheGamePlaysOn) {
     SilentServer silent;
@@ -270,6 +243,149 @@ TEST_F(LanLink, LeavingTheClientOrEndingTheGameClosesItsConnection) {
         EXPECT_TRUE(closed);
         EXPECT_EQ(peer.open_connections(listener), 0);
         client.reset();
+    }
+}
+
+// A client that closes and connects again before the server's next frame (the game's own
+// client does so when Enter is pressed again in its scene) is held in that very frame: the
+// server sees the old connection go before the new one comes.
+TEST_F(LanLink, AClientThatReconnectsWithinOneServerFrameIsHeld) {
+    for (const bool own_client : {true, false}) {
+        SCOPED_TRACE(own_client ? "the game's client, Enter again" : "a raw peer");
+        start_server();
+        std::unique_ptr<RawPeer> raw;
+        Id before = 0;
+        if (own_client) {
+            start_client(13);
+            link();
+            before = servidor().held();
+            client->key(engine::Key::Enter);
+            client->step();  // the scene is built anew: the old socket closed, a new connect made
+            ASSERT_EQ(client->scene(), "Cliente");
+        } else {
+            raw = std::make_unique<RawPeer>(port());
+            server->step();
+            before = servidor().held();
+            ASSERT_NE(before, 0u);
+            raw = std::make_unique<RawPeer>(port());  // the old one closes, then the new one connects
+        }
+        server->step();
+        EXPECT_NE(servidor().held(), 0u) << "the new connection is held at once";
+        EXPECT_NE(servidor().held(), before);
+        EXPECT_EQ(servidor().open_connections(), 1);
+        if (own_client) {
+            link();
+            client->tap(240, 650);
+            both(2);
+        } else {
+            raw->write({2, 1, 13});
+            server->step();
+        }
+        EXPECT_EQ(mirror().animal(), 2) << "and mirrored";
+        client.reset();
+        server.reset();
+    }
+}
+
+// A phone that leaves the network says nothing and never closes: its connection stays open
+// and silent. Held, it keeps the mirror until it has been silent for kSilentFrames, then the
+// first other client that speaks takes it; a held client that goes on speaking keeps it.
+struct Silence {
+    int held_speaks_every;  // frames between the held client's messages; 0: it stops at once
+    int replaced_at;        // the frame the other client takes the mirror; 0: never
+};
+
+class HeldSilence : public LanLink, public ::testing::WithParamInterface<Silence> {};
+
+TEST_P(HeldSilence, AHeldClientSilentTooLongGivesWayToOneThatSpeaks) {
+    const Silence s = GetParam();
+    start_server();
+    RawPeer held(port());
+    server->step();
+    const Id held_id = servidor().held();
+    ASSERT_NE(held_id, 0u);
+    RawPeer other(port());
+    server->step();
+    held.write({2, 1, 1});  // animal 1, then (maybe) silence; it never reads what comes back
+    server->step();
+    ASSERT_EQ(mirror().animal(), 1);
+    // The other speaks in every frame from now on, naming animal 2 (byte 13).
+    int replaced = 0;
+    for (int f = 1; f <= 3 * net::Servidor::kSilentFrames && !replaced; ++f) {
+        other.write({2, 1, 13});
+        if (s.held_speaks_every && f % s.held_speaks_every == 0) held.write({2, 1, 1});
+        server->step();
+        if (mirror().animal() == 2) replaced = f;
+    }
+    EXPECT_EQ(replaced, s.replaced_at);
+    if (s.replaced_at) {
+        EXPECT_NE(servidor().held(), held_id);
+        EXPECT_EQ(servidor().open_connections(), 2) << "the silent one is not closed, only no longer heard";
+        // Now the silent one is the one not heard.
+        held.write({2, 1, 1});
+        server->step();
+        EXPECT_EQ(mirror().animal(), 2);
+    } else {
+        EXPECT_EQ(servidor().held(), held_id);
+        EXPECT_EQ(mirror().animal(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, HeldSilence,
+                         ::testing::Values(Silence{0, net::Servidor::kSilentFrames},
+                                           Silence{net::Servidor::kSilentFrames / 2, 0},
+                                           Silence{net::Servidor::kSilentFrames - 1, 0}));
+
+// The game's own client, held, whose copy stops running (a phone gone from the network): a
+// client that speaks takes the mirror once the first has said nothing for long enough.
+TEST_F(LanLink, AGameClientThatStopsAnsweringGivesWayToAnotherThatSpeaks) {
+    start_server();
+    start_client(1);
+    link();
+    client->tap(240, 650);
+    both(80);  // the jump and its landing are told; the client's copy then stops
+    ASSERT_EQ(mirror().animal(), 1);
+    const Id gone = servidor().held();
+    RawPeer other(port());
+    int frames = 0;
+    for (; frames < 2 * net::Servidor::kSilentFrames && mirror().animal() != 2; ++frames) {
+        other.write({2, 1, 13});
+        server->step();
+    }
+    EXPECT_EQ(mirror().animal(), 2);
+    EXPECT_NE(servidor().held(), gone);
+    EXPECT_LE(frames, net::Servidor::kSilentFrames);
+    EXPECT_GE(frames, net::Servidor::kSilentFrames - 80);
+}
+
+// A port another program listens on: the server says so once, with the port and the
+// system's reason, and its scene shows that it is not listening.
+TEST(LanTakenPort, TheServerSaysOnceWhyItIsDeafAndItsSceneShowsIt) {
+    for (const int idiomas : {1, 2}) {
+        SCOPED_TRACE(idiomas);
+        PosixNetwork other;
+        const Id taken = other.listen(0, 1);
+        const std::uint16_t p = other.local_port(taken);
+        ASSERT_NE(p, 0);
+        std::vector<std::string> lines;
+        store::set_reporter([&](const std::string& line) { lines.push_back(line); });
+        PosixNetwork net;
+        GameConfig cfg;
+        cfg.start_scene = "Servidor";
+        cfg.network = &net;
+        cfg.lan.port = p;
+        GameRun run(std::move(cfg), "[Juego]\nIdioma=\"" + std::to_string(idiomas) + "\"\n");
+        run.step(60);
+        store::set_reporter({});
+        const auto& server = *run.eng().first<net::Servidor>();
+        EXPECT_FALSE(server.listening());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("port " + std::to_string(p)), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(std::strerror(EADDRINUSE)), std::string::npos) << lines[0];
+        const std::string shown = (idiomas == 1 ? "Sin escuchar en el puerto " : "Not listening on port ") + std::to_string(p);
+        EXPECT_TRUE(testing::shows_whole(run.canvas, net::kStatusFont, shown, {0, 700, 480, 800}, net::kStatusInk))
+            << shown;
+        EXPECT_EQ(run.scene(), "Servidor") << "the scene plays on";
     }
 }
 

@@ -1,7 +1,7 @@
 // Two copies of the game in one test process, linked over loopback: each has a network of
 // its own, as two machines would. The server listens on a port the system picks (port 0), so
 // tests running side by side never meet; the client is pointed at it. Peers that are not the
-// game (a raw socket, a flood) come from raw_peer().
+// game (a raw socket, a flood) are RawPeer, and a server that never answers SilentServer.
 #pragma once
 
 #include <arpa/inet.h>
@@ -79,6 +79,39 @@ public:
 private:
     int fd_ = -1;
     bool connected_ = false;
+};
+
+// A server that never answers: a connect to it neither succeeds nor is refused for as long
+// as the system's timeout, which a waiting connect would spend inside one frame. A far
+// address cannot be trusted to stay silent (a network may answer for any address), so it is
+// made here: a listener on this computer whose one-place queue of connections is already
+// full, so the system drops every further connection request unanswered.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 0) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+        if (port_) filler_ = std::make_unique<RawPeer>(port_);  // takes the queue's one place
+    }
+    ~SilentServer() {
+        filler_.reset();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    std::uint16_t port() const { return port_; }
+    bool ready() const { return port_ && filler_ && filler_->connected(); }
+
+private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+    std::unique_ptr<RawPeer> filler_;
 };
 
 class LanLink : public ::testing::Test {

@@ -5,7 +5,9 @@
 
 #include "animals/catalogue.hpp"
 #include "net/lan_fixture.hpp"
+#include "net/link_status.hpp"
 #include "net/messages.hpp"
+#include "support/picture.hpp"
 
 namespace orb {
 namespace {
@@ -13,6 +15,7 @@ namespace {
 using platform::net::Event;
 using platform::net::Id;
 using platform::net::State;
+using testing::GameRun;
 using testing::LanLink;
 using testing::RawPeer;
 
@@ -140,7 +143,7 @@ TEST_F(LanLink, TheServersPlanetTakesEveryColourTheClientsPlanetTakes) {
     EXPECT_GE(changes, 8);
 }
 
-TEST_F(LanLink, ASecondClientIsHeardOnlyOnceTheFirstHasLeftAndAnotherComes) {
+TEST_F(LanLink, ASecondClientIsNotHeardWhileTheFirstIsAndTheNextToComeIsHeldOnceItLeaves) {
     start_server();
     RawPeer first(port());
     server->step();
@@ -160,17 +163,41 @@ TEST_F(LanLink, ASecondClientIsHeardOnlyOnceTheFirstHasLeftAndAnotherComes) {
 
     first.close();
     ASSERT_TRUE(server_until([&] { return servidor().held() == 0; }));
-    second.write({2, 1, 13});
-    server->step();
-    EXPECT_EQ(mirror().animal(), 1) << "a client already open when the held one left stays unheard";
-
     RawPeer third(port());
     server->step();
     EXPECT_NE(servidor().held(), 0u);
     EXPECT_NE(servidor().held(), held);
+    second.write({2, 1, 2});
+    server->step();
+    EXPECT_EQ(mirror().animal(), 1) << "the one already open stays unheard behind the newcomer";
     third.write({2, 1, 13});
     server->step();
     EXPECT_EQ(mirror().animal(), 2);
+}
+
+// With nobody held (the held client has left), a client already open is heard from its
+// first message: it does not wait for a newcomer that may never come.
+TEST_F(LanLink, WithNobodyHeldTheFirstOpenClientToSpeakIsHeld) {
+    start_server();
+    RawPeer first(port());
+    server->step();
+    RawPeer second(port());
+    RawPeer third(port());
+    server->step();
+    first.write({2, 1, 1});
+    server->step();
+    ASSERT_EQ(mirror().animal(), 1);
+    first.close();
+    ASSERT_TRUE(server_until([&] { return servidor().held() == 0; }));
+    third.write({2, 1, 13, 2});  // a whole message, then the first byte of the next
+    server->step();
+    EXPECT_NE(servidor().held(), 0u);
+    EXPECT_EQ(mirror().animal(), 2);
+    second.write({2, 1, 2});
+    third.write({2, 3});  // the rest: colour 3, read from where the frame began
+    server->step();
+    EXPECT_EQ(mirror().animal(), 2) << "the other open client is not heard now";
+    EXPECT_EQ(planet(*server), 3);
 }
 
 // The stream keeps no boundaries: however the bytes are cut into writes, the server acts on
@@ -265,6 +292,77 @@ TEST_F(LanLink, TheMirrorOnlyFallsByWhatTheMessagesSet) {
     EXPECT_EQ(mirror().gravity, net::Servidor::kRiseGravity);
     EXPECT_EQ(mirror().vspeed, net::Servidor::kDropSpeed + net::Servidor::kRiseGravity);
 }
+
+// Each scene shows its link's state in a small line at the foot of the view, in the player's
+// language, and keeps it up to date.
+class LinkStatus : public LanLink, public ::testing::WithParamInterface<int> {
+protected:
+    // The foot of the view, below the planet and the animal's jumps.
+    static constexpr engine::Box kFoot{0, 700, 480, 800};
+    bool shown(GameRun& g, const std::string& line) {
+        return testing::shows_whole(g.canvas, net::kStatusFont, line, kFoot, net::kStatusInk);
+    }
+    std::string language() { return "[Juego]\nIdioma=\"" + std::to_string(GetParam()) + "\"\n"; }
+    bool spanish() { return GetParam() == 1; }
+};
+
+TEST_P(LinkStatus, TheClientShowsWhetherItIsConnectingConnectedOrNot) {
+    const auto where = [](std::uint16_t p) { return "127.0.0.1:" + std::to_string(p); };
+    {
+        testing::SilentServer silent;
+        ASSERT_TRUE(silent.ready());
+        GameConfig cfg;
+        cfg.start_scene = "Cliente";
+        cfg.network = &client_net;
+        cfg.lan.port = silent.port();
+        GameRun run(std::move(cfg), language());
+        run.step(3);
+        ASSERT_EQ(run.eng().first<net::Cliente>()->link(), State::Connecting);
+        EXPECT_TRUE(shown(run, (spanish() ? "Conectando con " : "Connecting to ") + where(silent.port())));
+    }
+    start_server();
+    {
+        GameConfig cfg;
+        cfg.start_scene = "Cliente";
+        cfg.network = &client_net;
+        cfg.lan.port = port();
+        client = std::make_unique<GameRun>(std::move(cfg), language());
+    }
+    link();
+    client->step();
+    EXPECT_TRUE(shown(*client, (spanish() ? "Conectado a " : "Connected to ") + where(port())));
+    // The server goes: the client's next send finds the link lost.
+    const std::uint16_t was = port();
+    server.reset();
+    for (int i = 0; i < 60 && cliente().link() != State::None; ++i) client->tap(240, 650);
+    ASSERT_EQ(cliente().link(), State::None);
+    client->step();
+    EXPECT_TRUE(shown(*client, (spanish() ? "Sin conexión con " : "No connection to ") + where(was)));
+    EXPECT_FALSE(shown(*client, (spanish() ? "Conectado a " : "Connected to ") + where(was)));
+}
+
+TEST_P(LinkStatus, TheServerShowsItsPortAndHowManyClientsItHas) {
+    GameConfig cfg;
+    cfg.start_scene = "Servidor";
+    cfg.network = &server_net;
+    cfg.lan.port = 0;
+    server = std::make_unique<GameRun>(std::move(cfg), language());
+    server->step();
+    const std::string listening = (spanish() ? "Escuchando en el puerto " : "Listening on port ") + std::to_string(port());
+    EXPECT_TRUE(shown(*server, listening));
+    EXPECT_TRUE(shown(*server, spanish() ? "Ningún cliente aún" : "No client yet"));
+    RawPeer one(port());
+    server->step();
+    EXPECT_TRUE(shown(*server, listening));
+    EXPECT_TRUE(shown(*server, spanish() ? "1 cliente" : "1 client"));
+    RawPeer two(port());
+    RawPeer three(port());
+    server->step();
+    EXPECT_TRUE(shown(*server, spanish() ? "3 clientes" : "3 clients"));
+    EXPECT_FALSE(shown(*server, spanish() ? "1 cliente" : "1 client"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LinkStatus, ::testing::Values(1, 2));
 
 }  // namespace
 }  // namespace orb

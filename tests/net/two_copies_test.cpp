@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,13 +49,19 @@ bool listening_on(std::uint16_t port) {
     return false;
 }
 
-pid_t start(const std::vector<std::string>& args) {
+// Starts the program; its standard error goes to `err` when one is given.
+pid_t start(const std::vector<std::string>& args, const fs::path& err = {}) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!err.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
 }
 
 int finish(pid_t pid) {
@@ -113,6 +122,35 @@ TEST(TwoCopies, TheServerProcessMirrorsTheClientProcess) {
     EXPECT_EQ(server_planet, client_planet);
     // The client has gone: the server holds nobody and has no connection left open.
     EXPECT_NE(s.find("\"held\":null,\"connections\":0"), std::string::npos) << s.substr(0, 600);
+    fs::remove_all(dir);
+}
+
+// A port another program listens on: the server process says so in one line of its standard
+// error, naming the port and the system's reason, and its scene shows it is not listening.
+TEST(TwoCopies, AServerOnATakenPortSaysWhyOnTheStandardError) {
+    std::string tmpl = (fs::temp_directory_path() / "orbelune-lan-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    std::ofstream(dir / "kova.vrn") << "[Juego]\nIdioma=\"2\"\n";
+    orb::platform::net::PosixNetwork other;
+    const auto taken = other.listen(0, 1);
+    const std::string p = std::to_string(other.local_port(taken));
+    ASSERT_NE(p, "0");
+    const pid_t server = start({ORB_EXE, "--headless", "--scene", "Servidor", "--lan-port", p, "--frames", "120",
+                                "--save-dir", dir.string(), "--state", (dir / "server.json").string()},
+                               dir / "err.txt");
+    ASSERT_GT(server, 0);
+    EXPECT_EQ(finish(server), 0);
+    const std::string err = read(dir / "err.txt"), s = read(dir / "server.json");
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u) << err;
+    EXPECT_NE(lines[0].find("port " + p + ":"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(std::strerror(EADDRINUSE)), std::string::npos) << lines[0];
+    EXPECT_NE(s.find("\"listening\":false"), std::string::npos) << s.substr(0, 600);
+    EXPECT_NE(s.find("\"shown\":\"Not listening on port " + p + "\""), std::string::npos) << s.substr(0, 600);
+    other.close(taken);
     fs::remove_all(dir);
 }
 

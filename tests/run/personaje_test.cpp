@@ -204,6 +204,54 @@ TEST(FastDrop, ATapThatEndsHigherIsAPlainJump) {
     EXPECT_EQ(a->gravity, 1);
 }
 
+// A finger that drifts a little while it lifts, or within the press's own frame, is a tap:
+// only a finger lower by more than the tap slop (10 view units) is a swipe down. `at_press`
+// moves the finger within the press's frame (seen by timer 1), `lifted` is the release's
+// height below the press, `held` the frames between the press and the release.
+struct DriftCase {
+    const char* name;
+    double at_press;
+    double lifted;
+    int held;
+    bool drops;
+    bool at_once;  // the drop starts one frame in (timer 1), not at the release
+};
+
+TEST(FastDrop, OnlyAFingerLowerThanTheTapSlopDrops) {
+    const DriftCase cases[] = {
+        {"lifted 1 unit lower in the next frame", 0, 1, 1, false, false},
+        {"lifted 2 units lower after a hold", 0, 2, 12, false, false},
+        {"drifted 1.5 units within its first frame", 1.5, 1.5, 1, false, false},
+        {"drifted 2 units within its first frame, lifted 3 lower", 2, 3, 6, false, false},
+        {"lifted exactly at the slop", 10, 10, 4, false, false},
+        {"a short swipe of 11 units, caught at the release", 0, 11, 3, true, false},
+        {"a short swipe of 11 units within the first frame", 11, 11, 2, true, true},
+        {"a swipe of 40 units", 40, 40, 3, true, true},
+    };
+    for (const DriftCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        RunScene run;
+        auto* a = run.animal();
+        run.tap(240, 500);  // up in the air: the gesture is the second jump's tap
+        run.step(4);
+        run.press(240, 500);
+        if (k.at_press != 0) run.move(240, 500 + k.at_press);
+        run.step();
+        ASSERT_EQ(a->doblesalto, 2) << "the press jumped";
+        run.step(k.held - 1);
+        EXPECT_EQ(a->caidar, k.drops && k.at_once) << "one frame in";
+        EXPECT_EQ(a->tpy, k.drops && k.at_once ? 1 : 0);
+        run.release(240, 500 + k.lifted);
+        run.step();
+        EXPECT_EQ(a->caidar, k.drops);
+        EXPECT_EQ(a->gravity, k.drops ? 5 : 1);
+        // The flight is played out: only a fast drop's landing shakes the view.
+        run.step_until_standing();
+        EXPECT_EQ(a->doblesalto, 0);
+        EXPECT_EQ(a->mover, k.drops);
+    }
+}
+
 TEST(Jump, PressesOnButtonsDoNotJump) {
     RunScene run;
     run.eng().create<ButtonStandIn<kPoder1>>(100, 700);

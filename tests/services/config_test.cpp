@@ -9,10 +9,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/headless/runner.hpp"
 #include "app/options.hpp"
 #include "platform/assets/assets.hpp"
+#include "platform/services/local_games_service.hpp"
+#include "platform/store/storage.hpp"
 #include "services/config.hpp"
 #include "services/share.hpp"
 
@@ -115,6 +118,19 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"an_identifier_with_a_blank", full_file("logro_compartir = two words\n"),
                   ":" + kAfter + ": the value of 'logro_compartir' is not an identifier", "logro_compartir",
                   "deploy.logro_compartir"},
+        // The games service drops these, so they would leave their achievement unreported.
+        FaultCase{"an_identifier_longer_than_a_service_keeps", full_file("logro_compartir = " + std::string(129, 'x') + "\n"),
+                  ":" + kAfter + ": the value of 'logro_compartir' is not an identifier (1 to 128 printable", "logro_compartir",
+                  "deploy.logro_compartir"},
+        FaultCase{"an_identifier_with_a_quote", full_file("record_omni = our\"omni\n"),
+                  ":" + kAfter + ": the value of 'record_omni' is not an identifier", "record_omni",
+                  "deploy.record_omni"},
+        FaultCase{"a_picture_past_the_longest_value",
+                  full_file("share_picture_3 = https://pic.example/" + std::string(services::kMaxConfigValueBytes, 'p') + "\n"),
+                  ":" + kAfter + ": the value of 'share_picture_3' is longer than 512 bytes", "share_picture_3",
+                  "https://pic.example/share_picture_3"},
+        FaultCase{"a_line_past_the_longest", full_file("# " + std::string(services::kMaxConfigLineBytes, '-') + "\n"),
+                  ":" + kAfter + ": longer than 1024 bytes; ignored", "logro_animal_1", "deploy.logro_animal_1"},
         FaultCase{"a_site_with_a_path", full_file("share_site = https://social.example/share\n"),
                   ":" + kAfter + ": the value of 'share_site' is not a scheme and a host", "share_site",
                   "https://social.example"},
@@ -147,6 +163,37 @@ TEST(ServicesConfig, CommentsBlankLinesAndWindowsLineEndsAreNoFaults) {
     EXPECT_EQ(err.str(), "");
 }
 
+// An editor's byte-order mark is no part of the first key.
+TEST(ServicesConfig, AByteOrderMarkAtTheTopIsSkipped) {
+    ServicesConfig cfg;
+    std::ostringstream err;
+    EXPECT_EQ(cfg.read("\xEF\xBB\xBF" + full_file(""), "deploy.cfg", err), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(cfg.id("logro_animal_1"), "deploy.logro_animal_1") << "the first line's key is read";
+}
+
+// Whatever the configuration takes, the local games service records; what it would drop, the
+// configuration refuses at start, where the deployment sees it.
+TEST(ServicesConfig, TakesExactlyTheIdentifiersTheGamesServiceKeeps) {
+    for (const std::string& id : {std::string(platform::kMaxServiceIdBytes, 'a'),
+                                  std::string(platform::kMaxServiceIdBytes + 1, 'a'), std::string("with\"quote"),
+                                  std::string("plain.id"), std::string("x")}) {
+        ServicesConfig cfg;
+        std::ostringstream err;
+        std::string text = full_file("");
+        const std::string line = "logro_compartir = deploy.logro_compartir\n";
+        text.replace(text.find(line), line.size(), "logro_compartir = " + id + "\n");
+        const int faults = cfg.read(text, "deploy.cfg", err);
+        const bool taken = cfg.id("logro_compartir") == id;
+        EXPECT_EQ(faults, taken ? 0 : 1) << id << ": " << err.str();
+
+        store::MemoryStorage file;
+        platform::LocalGamesService service(file, [] { return std::int64_t{5}; });
+        service.post_achievement(id, 100);
+        EXPECT_EQ(service.earned(id).has_value(), taken) << id << (taken ? " was taken but dropped" : " was refused");
+    }
+}
+
 TEST(ServicesConfig, AnEmptyFileNamesEveryKeyItLacksInOneReport) {
     ServicesConfig cfg;
     std::ostringstream err;
@@ -173,14 +220,69 @@ protected:
     std::string dir;
 };
 
-TEST_F(ConfigFiles, AFileThatCannotBeReadIsOneReportAndTheBuiltInValuesStay) {
-    for (const std::string& path : {dir + "/missing.cfg", dir}) {
+TEST_F(ConfigFiles, AFileThatCannotBeReadIsOneReportWithTheReasonAndTheBuiltInValuesStay) {
+    const std::string plain = write("plain.txt", "not a folder");
+    struct Case {
+        std::string path, reason;
+    };
+    std::vector<Case> cases{{dir + "/missing.cfg", "No such file or directory"},
+                            {plain + "/deploy.cfg", "Not a directory"},
+                            {dir, "it is a folder"}};
+    if (fs::exists("/dev/zero")) cases.push_back({"/dev/zero", "it is not a regular file"});
+    if (::geteuid() != 0) {  // the superuser reads whatever the mode says
+        const std::string locked = write("locked.cfg", full_file(""));
+        fs::permissions(locked, fs::perms::none);
+        cases.push_back({locked, "Permission denied"});
+    }
+    for (const Case& c : cases) {
         ServicesConfig cfg;
         std::ostringstream err;
-        EXPECT_EQ(cfg.read_file(path, err), 1) << path;
-        EXPECT_EQ(err.str(), "orbelune: --services-config: cannot read '" + path + "'; the built-in values are used\n");
+        EXPECT_EQ(cfg.read_file(c.path, err), 1) << c.path;
+        EXPECT_EQ(err.str(), "orbelune: --services-config: cannot read '" + c.path + "': " + c.reason +
+                                 "; the built-in values are used\n");
         EXPECT_EQ(cfg.values(), ServicesConfig().values());
     }
+}
+
+TEST_F(ConfigFiles, AFilePastTheLargestIsRefusedWholeAndUnread) {
+    // Good entries all through, the largest a file may be and one byte more.
+    std::string text = full_file("");
+    while (text.size() < services::kMaxConfigBytes) text += "# padding\n";
+    text.resize(services::kMaxConfigBytes, '#');
+    {
+        ServicesConfig cfg;
+        std::ostringstream err;
+        EXPECT_EQ(cfg.read_file(write("largest.cfg", text), err), 0) << err.str();
+        EXPECT_EQ(cfg.id("record_omni"), "deploy.record_omni");
+    }
+    ServicesConfig cfg;
+    std::ostringstream err;
+    const std::string path = write("larger.cfg", text + "\n");
+    EXPECT_EQ(cfg.read_file(path, err), 1);
+    EXPECT_EQ(err.str(), "orbelune: --services-config: cannot read '" + path + "': it is larger than 65536 bytes, the "
+                         "most a configuration holds; the built-in values are used\n");
+    EXPECT_EQ(cfg.values(), ServicesConfig().values());
+}
+
+// A file of thousands of faults says so in a few lines, and its good lines still count.
+TEST_F(ConfigFiles, ThousandsOfBadLinesGiveAFewReportsAndOneCount) {
+    std::string text = full_file("");
+    for (int i = 0; i < 5000; ++i) text += "?\n";
+    const std::string path = write("log.cfg", text);
+    ServicesConfig cfg;
+    std::ostringstream err;
+    EXPECT_EQ(cfg.read_file(path, err), 5000);
+    EXPECT_EQ(lines(err.str()), services::kShownFaults + 1) << err.str();
+    std::istringstream reports(err.str());
+    std::string line;
+    for (int i = 0; i < services::kShownFaults; ++i) {
+        ASSERT_TRUE(std::getline(reports, line));
+        EXPECT_EQ(line, "orbelune: " + path + ":" + std::to_string(kFullLines + 1 + i) + ": not a 'key = value' line; ignored");
+    }
+    ASSERT_TRUE(std::getline(reports, line));
+    EXPECT_EQ(line, "orbelune: " + path + ": " + std::to_string(5000 - services::kShownFaults) +
+                        " more faults not shown; the built-in values are kept for what they refused");
+    EXPECT_EQ(cfg.id("logro_animal_38"), "deploy.logro_animal_38");
 }
 
 TEST_F(ConfigFiles, AFileReplacesTheValuesItGives) {

@@ -637,12 +637,12 @@ INSTANTIATE_TEST_SUITE_P(
                  put(p, kProgress);
                  fs::resize_file(p, 100'000'000);
              },
-             "it is 100000000 bytes"},
+             "larger than"},
         Huge{"one_byte_past_the_bound",
              [](const std::string& p) {
                  put(p, kProgress + "[otro]\nk=\"" + std::string(kMaxReadBytes + 1 - kProgress.size() - 12, 'x') + "\"\n");
              },
-             "more than the"}),
+             "the most it may hold"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- 10. A save stored as UTF-16 is read as text, or left as it is ---------------------------

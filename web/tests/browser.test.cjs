@@ -701,7 +701,7 @@ describe('gestures on a phone', () => {
     await done(context, page);
   });
 
-  it('a second finger is not heard: the first finger alone presses, moves and lifts', async () => {
+  it('a second finger takes the pointer over: its press, move and lift are heard, the first finger\'s no more', async () => {
     const { context, page } = await open('?scene=r_inicio&seed=5');
     await page.waitForFunction(() => orb.frame() >= 20);
     const a = { ...(await pageAt(page, 120, 640)), id: 1 };
@@ -710,16 +710,19 @@ describe('gestures on a phone', () => {
     await t.start([a]);
     await sleep(50);
     await t.start([a, b]);
-    await t.move([a, { ...b, y: b.y + 200 }]);
+    const lower = { ...b, y: b.y + 200 };
+    await t.move([a, lower]);
     await sleep(50);
-    await t.end([a]);      // the second finger lifts
+    await t.end([lower]);  // the second finger lifts (a touch end names the points that lift)
     await sleep(50);
-    await t.end([]);       // then the first
+    const moved = { ...a, y: a.y + 50 };
+    await t.move([moved]);
+    await t.end([moved]);  // then the first
     await page.waitForFunction(() => orb.delivered().release >= 1);
     await sleep(100);
     const d = await delivered(page);
-    assert.deepEqual([d.press, d.release], [1, 1], 'one press and one release, the first finger\'s');
-    assert.equal(d.move, 0, 'the second finger\'s move is not the game\'s');
+    assert.deepEqual([d.press, d.release], [2, 1], 'a press of each finger, and the second finger\'s release');
+    assert.equal(d.move, 1, 'the second finger\'s move alone');
     await done(context, page);
   });
 });
@@ -1175,4 +1178,625 @@ describe('the frame on a slow phone', () => {
     console.log(`frame times written to ${out}${result.isolated ? '' : ' (page clock coarse: not cross-origin isolated)'}`);
     await done(context, page);
   });
+});
+
+// --- Two thumbs, and a finger that drifts as it lifts ---
+describe('natural touches', () => {
+  // The run's animal once the game has stepped to frame f.
+  const animalAt = async (page, f) => { await runTo(page, f); return (await state(page)).animal; };
+
+  it('a second thumb landing before the first lifts is the second jump, and the first thumb\'s lift is nothing', async () => {
+    const { context, page } = await open('?scene=r_inicio&seed=5&frames=20');
+    await page.waitForFunction(() => orb.frame() >= 20);
+    assert.equal((await state(page)).animal.doblesalto, 0, 'the animal stands on the planet');
+    // The first thumb low on the screen, the second higher up: were the first thumb's lift
+    // taken for the second's, it would be a swipe down.
+    const a = { ...(await pageAt(page, 120, 700)), id: 1 };
+    const b = { ...(await pageAt(page, 360, 300)), id: 2 };
+    const t = await touch(page);
+    await t.start([a]);
+    await sleep(50);
+    assert.equal((await animalAt(page, 21)).doblesalto, 1, 'the first thumb jumps');
+    await t.start([a, b]);
+    await sleep(50);
+    assert.equal((await animalAt(page, 22)).doblesalto, 2, 'the second thumb, while the first is down, jumps again');
+    await t.end([b]);  // the second thumb lifts (a touch end names the points that lift)
+    await sleep(50);
+    await runTo(page, 23);
+    assert.deepEqual(await delivered(page), { press: 2, move: 0, release: 1, key: 0 }, 'the second thumb\'s release');
+    await t.end([a]);  // then the first
+    await sleep(50);
+    const here = await animalAt(page, 40);
+    assert.deepEqual(await delivered(page), { press: 2, move: 0, release: 1, key: 0 }, 'the first thumb\'s lift is not heard');
+    const ref = headless({ seed: 5, frames: 40, scene: 'r_inicio',
+                           input: '21 press 120 700\n22 press 360 300\n23 release 360 300\n' });
+    const refAnimal = ref.state.entities.find((e) => e.kind === 'personaje');
+    assert.deepEqual([here.x, here.y], [refAnimal.x, refAnimal.y], 'the flight of a plain double jump');
+    await done(context, page);
+  });
+
+  // A finger that moves `drift` CSS pixels down, within its first frame or as it lifts. An art
+  // pixel is 3 view units, 2.6 CSS pixels on this phone: a drift of 2 is less than one.
+  it('a finger that drifts less than an art pixel is a tap, in its first frame or as it lifts; a swipe still drops', async () => {
+    const cases = [
+      { name: 'drifts as it lifts', drift: 2, early: false, drops: false },
+      { name: 'drifts within its first frame', drift: 2, early: true, drops: false },
+      { name: 'a real swipe down', drift: 40, early: false, drops: true },
+    ];
+    // The flight of the headless build's plain tap in the same frames.
+    const ref = headless({ seed: 5, frames: 32, scene: 'r_inicio', input: '21 press 240 640\n22 release 240 640\n' });
+    const jump = ref.state.entities.find((e) => e.kind === 'personaje');
+    for (const c of cases) {
+      const { context, page } = await open('?scene=r_inicio&seed=5&frames=20');
+      await page.waitForFunction(() => orb.frame() >= 20);
+      const p = { ...(await pageAt(page, 240, 640)), id: 1 };
+      const lower = { ...p, y: p.y + c.drift };
+      const t = await touch(page);
+      await t.start([p]);
+      if (c.early) await t.move([lower]);
+      await sleep(50);
+      await runTo(page, 21);
+      if (!c.early) await t.move([lower]);
+      await t.end([]);
+      await sleep(50);
+      await runTo(page, 22);
+      const d = await delivered(page);
+      assert.deepEqual([d.press, d.release], [1, 1], c.name);
+      assert.ok(d.move >= 1, `${c.name}: the drift reached the game`);
+      const here = await animalAt(page, 32);
+      if (c.drops) assert.ok(here.y > jump.y + 20, `${c.name}: dropped, at ${here.y} against a jump's ${jump.y}`);
+      else assert.deepEqual([here.x, here.y], [jump.x, jump.y], `${c.name}: the flight of a plain jump`);
+      await done(context, page);
+    }
+  });
+});
+
+// --- The page's own words in the game's language ---
+describe('the page\'s messages in the game\'s language', () => {
+  const saves = [
+    { name: 'a first visit (no language yet)', save: null, lang: 'en' },
+    { name: 'an English save', save: '[Juego]\nIdioma="2"\nTutorial="1"\n', lang: 'en' },
+    { name: 'a Spanish save', save: '[Juego]\nIdioma="1"\nTutorial="1"\n', lang: 'es' },
+  ];
+  const words = {
+    es: { paused: 'Pausa', resume: 'Toca para seguir', turn: 'Gira el teléfono', retry: 'Reintentar',
+          fetch: /^No se pudo descargar el juego/, unwritable: /^No se puede guardar/ },
+    en: { paused: 'Paused', resume: 'Tap to continue', turn: 'Turn your phone', retry: 'Try again',
+          fetch: /^The game could not be downloaded/, unwritable: /^Progress cannot be saved/ },
+  };
+  const withSave = (text) => { if (text !== null) localStorage.setItem('kova.vrn', text); };
+  const hide = (page, hidden) => page.evaluate((h) => {
+    const vis = h ? 'hidden' : 'visible';
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => vis });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  // The browser's own language is the other one: the page must follow the save, not it.
+  for (const s of saves) {
+    const w = words[s.lang];
+    const device = { ...PHONE, locale: s.lang === 'es' ? 'en-US' : 'es-ES' };
+    it(`${s.name}: the pause veil, the turn-the-phone hint, a failed start and the storage note`, async () => {
+      {
+        const { context, page } = await open('?scene=r_inicio&seed=5', { init: [withSave, s.save], device });
+        await page.waitForFunction(() => orb.frame() >= 30);
+        assert.equal(await page.evaluate(() => document.documentElement.lang), s.lang);
+        await hide(page, true);
+        await hide(page, false);
+        assert.ok(await page.locator('#paused').isVisible());
+        assert.equal(await page.locator('#paused .title').innerText(), w.paused);
+        assert.equal(await page.locator('#paused .hint').innerText(), w.resume);
+        await page.setViewportSize({ width: PHONE.viewport.height, height: PHONE.viewport.width });
+        await page.locator('#turn').waitFor({ state: 'visible' });
+        assert.equal(await page.locator('#turn-text').innerText(), w.turn);
+        await done(context, page);
+      }
+      {
+        const { context, page } = await open('?seed=5', {
+          wait: false, init: [withSave, s.save], device,
+          route: (pg) => pg.route(/orbelune(-simd)?\.wasm/, (r) => r.fulfill({ status: 404, body: 'not found' })),
+        });
+        await page.locator('#failure').waitFor({ state: 'visible' });
+        assert.match(await page.locator('#failure-text').innerText(), w.fetch);
+        assert.equal(await page.locator('#retry').innerText(), w.retry);
+        page.errors.length = 0;  // the failure's own console lines
+        await done(context, page);
+      }
+      {
+        const full = (text) => {
+          if (text !== null) localStorage.setItem('kova.vrn', text);
+          Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); };
+        };
+        // The options screen writes as it opens (its switch unlocks the fox).
+        const { context, page } = await open('?seed=5&scene=config', { init: [full, s.save], device });
+        await page.waitForFunction(() => orb.storageTrouble() === 2);
+        assert.match(await page.locator('#storage').innerText(), w.unwritable);
+        await done(context, page);
+      }
+    });
+  }
+
+  it('a language switched in the options relabels the page at once', async () => {
+    const { context, page } = await open('?seed=5&scene=config', { init: [withSave, saves[2].save] });
+    await page.waitForFunction(() => orb.frame() >= 10);
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'es');
+    assert.equal(await page.locator('#turn-text').textContent(), words.es.turn);
+    const enes = (await state(page)).entities.find((e) => e.kind === 'enes');
+    assert.ok(enes, 'the options show the language switch');
+    const [l, t, r, b] = enes.bbox;
+    const p = await pageAt(page, (l + r) / 2, (t + b) / 2);
+    await page.touchscreen.tap(p.x, p.y);
+    await page.waitForFunction(() => orb.state().state.idiomas === 2);
+    await page.waitForFunction(() => document.documentElement.lang === 'en');
+    assert.equal(await page.locator('#turn-text').textContent(), words.en.turn);
+    await done(context, page);
+  });
+});
+
+// --- Tablets and notched phones: the view clear of the safe areas ---
+describe('the view inside the safe area', () => {
+  const tablet = { viewport: { width: 820, height: 1180 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+  const cases = [
+    { name: 'a tablet held upright (status bar and home indicator)', device: tablet, insets: { top: 24, bottom: 20 } },
+    { name: 'a tablet held sideways', device: { ...tablet, viewport: { width: 1180, height: 820 } },
+      insets: { top: 24, bottom: 20, left: 0, right: 0 } },
+    { name: 'a tablet with rounded corners all round', device: tablet, insets: { top: 32, bottom: 32, left: 20, right: 20 } },
+    { name: 'a notched phone', device: PHONE, insets: { top: 48, bottom: 24 } },
+  ];
+  it('on tablets and notched phones the whole view stays inside, as large as fits there', async () => {
+    for (const c of cases) {
+      const insets = { top: 0, bottom: 0, left: 0, right: 0, ...c.insets };
+      const { context, page } = await open('?seed=5&scene=Men_&frames=10', {
+        device: c.device,
+        route: async (pg) => {
+          const cdp = await pg.context().newCDPSession(pg);
+          await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+        },
+      });
+      await page.waitForFunction(() => orb.frame() >= 10);
+      const got = await page.evaluate(() => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        const probe = document.createElement('div');
+        probe.style.cssText = 'position:fixed;padding:env(safe-area-inset-top) env(safe-area-inset-right) ' +
+                              'env(safe-area-inset-bottom) env(safe-area-inset-left)';
+        document.body.appendChild(probe);
+        const cs = getComputedStyle(probe);
+        const inset = { top: parseFloat(cs.paddingTop), right: parseFloat(cs.paddingRight),
+                        bottom: parseFloat(cs.paddingBottom), left: parseFloat(cs.paddingLeft) };
+        probe.remove();
+        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, vw: innerWidth, vh: innerHeight, inset };
+      });
+      assert.deepEqual(got.inset, insets, `${c.name}: the browser gives the page these insets`);
+      const e = 0.01;
+      assert.ok(got.top >= insets.top - e && got.left >= insets.left - e, `${c.name}: top left ${got.left}, ${got.top}`);
+      assert.ok(got.bottom <= got.vh - insets.bottom + e && got.right <= got.vw - insets.right + e,
+                `${c.name}: bottom right ${got.right}, ${got.bottom} of ${got.vw}x${got.vh}`);
+      // As large as the safe area lets it be.
+      const fits = Math.min((got.vw - insets.left - insets.right) / W, (got.vh - insets.top - insets.bottom) / H);
+      assert.ok(Math.abs(got.right - got.left - W * fits) < 0.5, `${c.name}: width ${got.right - got.left} for ${W * fits}`);
+      assert.ok(Math.abs(got.bottom - got.top - H * fits) < 0.5, `${c.name}: height ${got.bottom - got.top} for ${H * fits}`);
+      await done(context, page);
+    }
+  });
+});
+
+// --- Pages of the game sharing one browser's storage: two tabs, or the installed app and a tab ---
+describe('two tabs on one save', () => {
+  // A page of the game in `context`, whose other pages share its storage and locks. Errors
+  // are kept in page.errors, as open() keeps them.
+  async function tab(context, query) {
+    const page = await context.newPage();
+    page.errors = [];
+    page.on('pageerror', (e) => page.errors.push(e.message));
+    page.on('console', (m) => { if (m.type() === 'error') page.errors.push(`console: ${m.text()}`); });
+    await page.goto(base + query);
+    await page.waitForFunction(() => window.orb !== undefined);
+    return page;
+  }
+  const twoTabs = () => browser.newContext({ ...PHONE, serviceWorkers: 'block' });
+  async function closeAll(context, pages) {
+    const errors = pages.flatMap((p) => p.errors);
+    await context.close();
+    assert.deepEqual(errors, [], 'no errors in the pages or their consoles');
+  }
+  const stored = (page) => page.evaluate(() => localStorage.getItem('kova.vrn'));
+  const sessionSave = (page) => page.evaluate(() => orb.save());
+  // Every key of an INI text, as "section/key" -> value.
+  const keysOf = (text) => {
+    const out = {};
+    let section = '';
+    for (const line of (text || '').split('\n')) {
+      const h = /^\[(.*)\]$/.exec(line);
+      if (h) section = h[1];
+      const kv = /^([^=]+)="(.*)"$/.exec(line);
+      if (kv) out[`${section}/${kv[1]}`] = kv[2];
+    }
+    return out;
+  };
+  const b64 = (n) => Buffer.from(String(n)).toString('base64');
+  const note = (page) => page.evaluate(() => {
+    const el = document.getElementById('storage');
+    return el.hidden ? null : el.textContent;
+  });
+  const ANOTHER = /another tab or window: this one plays without saving|otra pestaña o ventana: aquí se juega sin guardar/;
+  // A tap on the middle of the first visible entity of `kind`.
+  async function tapOn(page, kind) {
+    const e = (await state(page)).entities.find((x) => x.kind === kind && x.bbox && x.visible);
+    assert.ok(e, `${kind} is on the screen`);
+    const [l, t, r, b] = e.bbox;
+    const p = await pageAt(page, (l + r) / 2, (t + b) / 2);
+    await page.touchscreen.tap(p.x, p.y);
+  }
+  // The run of seed 5 is booked (its game-over controls up) by frame 300.
+  const booked = (page) => page.waitForFunction(() => orb.state().entities.some((e) => e.kind === 'goto_menu'), null, { timeout: 30000 });
+
+  it('the first tab saves; one opened after plays without saving, says so, and never erases the first one\'s progress', async () => {
+    const context = await twoTabs();
+    const a = await tab(context, '?scene=r_inicio&seed=5');
+    await booked(a);
+    assert.equal(await a.evaluate(() => orb.saving()), true, 'the first tab writes');
+    const first = await stored(a);
+    assert.equal(keysOf(first)['kova/muertes'], b64(1), 'its run is booked in the save');
+    assert.equal(await note(a), null, 'and it says nothing');
+
+    const b = await tab(context, '?scene=r_inicio&seed=6');
+    assert.equal(await b.evaluate(() => orb.saving()), false, 'the second does not write');
+    assert.match(await note(b) || '', ANOTHER);
+    await shot(b, 'web_another_tab.png');
+    await booked(b);
+    // It played on from the first tab's save, in its own memory only.
+    assert.equal(keysOf(await sessionSave(b))['kova/muertes'], b64(2));
+    assert.equal(await stored(b), first, 'the second tab stored nothing');
+
+    // The first tab plays its next run: a tap away from the buttons of the game-over screen.
+    const p = await pageAt(a, 240, 400);
+    await a.touchscreen.tap(p.x, p.y);
+    await a.waitForFunction(() => /muertes="Mg=="/.test(localStorage.getItem('kova.vrn')), null, { timeout: 30000 });
+    await sleep(300);
+    const last = await stored(a);
+    assert.equal(last, await sessionSave(a), 'what is stored is the first tab\'s progress, whole');
+    assert.equal(keysOf(last)['kova/tp'], b64(1), 'its second game counted once');
+    assert.notEqual(await sessionSave(b), last);
+    await closeAll(context, [a, b]);
+  });
+
+  it('the line of the tab that does not save speaks the game\'s language', async () => {
+    for (const c of [{ save: '[Juego]\nIdioma="1"\n', says: 'El juego está abierto en otra pestaña o ventana: aquí se juega sin guardar.' },
+                     { save: '[Juego]\nIdioma="2"\n', says: 'The game is open in another tab or window: this one plays without saving.' }]) {
+      const context = await twoTabs();
+      await context.addInitScript((save) => { if (!localStorage.getItem('kova.vrn')) localStorage.setItem('kova.vrn', save); }, c.save);
+      const a = await tab(context, '?scene=Men_&seed=5');
+      const b = await tab(context, '?scene=Men_&seed=5');
+      assert.equal(await note(a), null);
+      assert.equal(await note(b), c.says);
+      await closeAll(context, [a, b]);
+    }
+  });
+
+  // The writer closes: the other tab writes from then on, on top of everything it stored.
+  const handovers = [
+    { name: 'it starts again when the first stored progress after it opened, then saves on top of it',
+      a: '?scene=r_inicio&seed=5', b: '?seed=6', writesAfter: true },
+    { name: 'it goes on where it is, storing what it played meanwhile, when nothing was stored since it opened',
+      a: '?scene=r_inicio&seed=5&frames=330', b: '?scene=config&seed=6', writesAfter: false },
+  ];
+  for (const h of handovers) {
+    it(`closing the tab that saves hands the save to the other: ${h.name}`, async () => {
+      const context = await twoTabs();
+      const a = await tab(context, h.a);
+      await booked(a);
+      if (!h.writesAfter) await a.waitForFunction(() => orb.frame() >= 330);
+      const b = await tab(context, h.b);
+      await b.evaluate(() => { window.__samePage = true; });
+      assert.equal(await b.evaluate(() => orb.saving()), false);
+      if (h.writesAfter) {
+        // The first tab counts its next game: the second tab's copy is now older than the save.
+        const p = await pageAt(a, 240, 400);
+        await a.touchscreen.tap(p.x, p.y);
+        await a.waitForFunction(() => /\btp="MQ=="/.test(localStorage.getItem('kova.vrn')));
+      } else {
+        // The second tab switches the sound on, in its memory only.
+        await b.waitForFunction(() => orb.scene() === 'config');
+        await tapOn(b, 'music');
+        await b.waitForFunction(() => orb.state().state.sonido === true);
+        assert.equal(keysOf(await stored(b))['conf/sonido'], undefined, 'not stored while the first tab writes');
+      }
+      await a.evaluate(() => orb.stopAt(orb.frame()));  // nothing more from the first tab
+      await sleep(200);
+      const first = await sessionSave(a);
+      assert.equal(await stored(a), first);
+
+      const reloaded = h.writesAfter ? b.waitForEvent('load') : null;
+      await a.close();
+      if (reloaded) {
+        await reloaded;
+        await b.waitForFunction(() => window.orb !== undefined);
+      }
+      await b.waitForFunction(() => orb.saving());
+      assert.equal(await b.evaluate(() => window.__samePage === true), !h.writesAfter,
+                   h.writesAfter ? 'the tab started again' : 'the tab went on without starting again');
+      assert.equal(await note(b), null, 'and no longer says it does not save');
+
+      if (h.writesAfter) {
+        // Its first progress after the handover: the language, on the screen that asks for it.
+        await b.waitForFunction(() => orb.scene() === 'idioma', null, { timeout: 10000 });
+        await tapFirstFlag(b);
+        await b.waitForFunction(() => /Idioma="[12]"/.test(localStorage.getItem('kova.vrn')));
+      } else {
+        await b.waitForFunction(() => /sonido="1"/.test(localStorage.getItem('kova.vrn')));
+      }
+      const now = keysOf(await stored(b));
+      for (const [k, v] of Object.entries(keysOf(first)))
+        assert.equal(now[k], v, `${k} as the first tab left it`);
+      assert.equal(await stored(b), await sessionSave(b));
+      await closeAll(context, [a, b]);
+    });
+  }
+
+  it('the tab that saves, reloaded, saves again, while an older tab in the middle of a run lets the save go', async () => {
+    const context = await twoTabs();
+    const a = await tab(context, '?scene=r_inicio&seed=5');
+    await booked(a);
+    const b = await tab(context, '?scene=r_inicio&seed=6');
+    assert.equal(await b.evaluate(() => orb.saving()), false);
+    // The first tab counts its next game, so the second one's copy is older than the save.
+    const p = await pageAt(a, 240, 400);
+    await a.touchscreen.tap(p.x, p.y);
+    await a.waitForFunction(() => /\btp="MQ=="/.test(localStorage.getItem('kova.vrn')));
+    await a.evaluate(() => orb.stopAt(orb.frame()));
+    await sleep(200);
+    const first = await stored(a);
+
+    await a.goto(base + '?scene=r_inicio&seed=5&frames=1');  // as a reload, stopped at once
+    await a.waitForFunction(() => window.orb !== undefined);
+    await sleep(500);
+    assert.equal(await a.evaluate(() => orb.saving()), true, 'the reloaded tab writes');
+    assert.equal(await note(a), null);
+    assert.equal(await b.evaluate(() => orb.saving()), false, 'the older tab, still in its run, does not');
+    assert.equal(await b.evaluate(() => orb.scene()), 'r_inicio');
+    // The reloaded tab plays on from everything it stored.
+    const now = keysOf(await sessionSave(a));
+    for (const [k, v] of Object.entries(keysOf(first))) assert.equal(now[k], v, k);
+    await closeAll(context, [a, b]);
+  });
+
+  it('a browser without Web Locks lets both tabs save, each only what it changed', async () => {
+    const context = await twoTabs();
+    await context.addInitScript(() => { delete Navigator.prototype.locks; });
+    // The second tab opens first, so its copy misses everything the first stores after.
+    const b = await tab(context, '?scene=config&seed=6');
+    const a = await tab(context, '?scene=r_inicio&seed=5&frames=330');
+    await a.waitForFunction(() => orb.frame() >= 330);
+    const first = keysOf(await stored(a));
+    assert.equal(first['kova/muertes'], b64(1));
+    assert.equal(await a.evaluate(() => orb.saving()), true);
+    assert.equal(await b.evaluate(() => orb.saving()), true);
+    assert.equal(await note(b), null, 'neither says it does not save');
+
+    // Headless Chromium draws a tab behind another only while the one in front does.
+    await b.bringToFront();
+    await tapOn(b, 'music');
+    await b.waitForFunction(() => /sonido="1"/.test(localStorage.getItem('kova.vrn')));
+    const now = keysOf(await stored(b));
+    for (const [k, v] of Object.entries(first)) assert.equal(now[k], v, `${k} as the first tab left it`);
+    await closeAll(context, [a, b]);
+  });
+});
+
+// --- The stored texts as they are, NULs included ---
+describe('a save with a NUL in it', () => {
+  const SAVE = '[kova]\ntotalpuntos="MTA\0w"\n[Juego]\nIdioma="2"\nTutorial="1"\n[pixeles]\nomni="MTI="\n[exp]\ntot="NTA="\n';
+  const SERVICES = '[profile]\nsigned_in="1"\n[achievements]\n1="1700000000 orbelune.logro_\0x"\n' +
+                   '2="1700000001 orbelune.logro_animal_1"\n[scores]\n1="42 1700000002 orbelune.record_puntos"\n';
+
+  it('keeps every key after the NUL across writes, and reads the damaged value as the desktop does', async () => {
+    const init = ([save, services]) => {
+      if (sessionStorage.getItem('put')) return;
+      sessionStorage.setItem('put', '1');
+      localStorage.setItem('kova.vrn', save);
+      localStorage.setItem('orbelune.services', services);
+    };
+    const { context, page } = await open('?seed=5&frames=200', { init: [init, [SAVE, SERVICES]] });
+    await page.waitForFunction(() => orb.frame() >= 200);
+    await sleep(100);
+    const got = await page.evaluate(() => ({
+      save: localStorage.getItem('kova.vrn'), services: localStorage.getItem('orbelune.services'),
+      session: orb.save(), state: orb.state().state,
+    }));
+    // The native game on the same two files, through the desktop's store.
+    const dir = fs.mkdtempSync(path.join(SCRATCH, 'nul-'));
+    fs.writeFileSync(path.join(dir, 'kova.vrn'), SAVE);
+    fs.writeFileSync(path.join(dir, 'services.ini'), SERVICES);
+    const json = path.join(dir, 'state.json');
+    execFileSync(HEADLESS, ['--headless', '--seed', '5', '--frames', '200', '--save-dir', dir, '--games-service', 'local',
+                            '--state', json], { stdio: ['ignore', 'ignore', 'inherit'] });
+    const desktop = {
+      save: fs.readFileSync(path.join(dir, 'kova.vrn'), 'latin1'),
+      services: fs.readFileSync(path.join(dir, 'services.ini'), 'latin1'),
+      state: JSON.parse(fs.readFileSync(json, 'utf8')).state,
+    };
+    assert.ok(/tom="1"/.test(got.save), 'the game has written the save since it started');
+    assert.ok(got.save.includes('totalpuntos="MTA\0w"\n[Juego]\nIdioma="2"'), 'the NUL and the keys after it are kept');
+    assert.equal(got.save, desktop.save, 'the save is what the desktop leaves');
+    assert.equal(got.session, got.save);
+    assert.equal(got.services, desktop.services, 'the service\'s records are what the desktop leaves');
+    assert.ok(got.services.includes('orbelune.record_puntos'), 'the records after the damaged one are kept');
+    assert.deepEqual(got.state, desktop.state, 'the game reads the damaged value as the desktop does');
+    assert.equal(got.state.idiomas, 2);
+    await done(context, page);
+  });
+});
+
+// --- The games service's records failing to read are not the save failing ---
+describe('the games service\'s key that cannot be read', () => {
+  const RECORDS = '[profile]\nsigned_in="1"\n[achievements]\n1="1700000001 orbelune.logro_animal_1"\n';
+  const cases = [
+    { name: 'once', fails: 1, says: null },
+    { name: 'every time', fails: 1e9, says: /Achievements cannot be saved|No se pueden guardar los logros/ },
+  ];
+  for (const c of cases) {
+    it(`${c.name}: the session still saves, never says it does not, and the records stay as they were`, async () => {
+      const init = ([records, fails]) => {
+        localStorage.setItem('orbelune.services', records);
+        const realGet = Storage.prototype.getItem;
+        window.__records = () => realGet.call(localStorage, 'orbelune.services');
+        let left = fails;
+        Storage.prototype.getItem = function (key) {
+          if (key === 'orbelune.services' && left > 0) {
+            --left;
+            throw new DOMException('denied', 'SecurityError');
+          }
+          return realGet.call(this, key);
+        };
+      };
+      const { context, page } = await open('?seed=5', { init: [init, [RECORDS, c.fails]] });
+      await page.waitForFunction(() => orb.scene() === 'idioma');
+      await tapFirstFlag(page);
+      await page.waitForFunction(() => /Idioma="[12]"/.test(localStorage.getItem('kova.vrn') || ''));
+      assert.equal(await page.evaluate(() => orb.storageTrouble()), 0, 'the save is not said to fail');
+      assert.equal(await page.evaluate(() => orb.saving()), true);
+      const shown = await page.evaluate(() => {
+        const el = document.getElementById('storage');
+        return el.hidden ? null : el.textContent;
+      });
+      if (c.says) assert.match(shown || '', c.says);
+      else assert.equal(shown, null, 'nothing to say');
+      assert.doesNotMatch(shown || '', /not saved|no se guarda/);
+      assert.equal(await page.evaluate(() => __records()), RECORDS, 'the records are untouched');
+      await done(context, page);
+    });
+  }
+});
+
+describe('even frames on fast and jittery displays', () => {
+  // A scripted display, put in before the page's own script: refreshes come only when the
+  // test asks, on a grid of the rate it chooses, each timestamp off the grid by a seeded
+  // jitter and rounded to 0.1 ms as Chromium reports them. It notes when the game drew its
+  // first frame (the page's hooks appear at that moment), so the first refresh can come a
+  // chosen time after it. __display.refresh(n) returns the game's frame after each refresh.
+  const scriptedDisplay = () => {
+    let queue = [];
+    window.requestAnimationFrame = (cb) => { queue.push(cb); return queue.length; };
+    window.cancelAnimationFrame = () => {};
+    let hooks;
+    Object.defineProperty(window, 'orb', {
+      configurable: true,
+      get: () => hooks,
+      set: (v) => { hooks = v; window.__startedAt = performance.now(); },
+    });
+    let period = 1000 / 60, origin = 0, index = 0, jitter = 0, seed = 1;
+    const rand = () => { seed = (seed * 1664525 + 1013904223) >>> 0; return (seed + 0.5) / 4294967296; };
+    window.__display = {
+      start(hz, firstAfterMs, jitterMs, s) {
+        period = 1000 / hz;
+        origin = window.__startedAt + firstAfterMs - period;
+        index = 0;
+        jitter = jitterMs;
+        seed = s;
+      },
+      refresh(n) {
+        const frames = [];
+        for (let i = 0; i < n; ++i) {
+          ++index;
+          const t = Math.round((origin + index * period + (rand() * 2 - 1) * jitter) * 10) / 10;
+          const q = queue;
+          queue = [];
+          for (const cb of q) cb(t);
+          frames.push(orb.frame());
+        }
+        return frames;
+      },
+      // Refreshes that go by unseen (the page hidden), the grid shifted by `shiftMs`.
+      skip(n, shiftMs) { index += n; origin += shiftMs; },
+    };
+  };
+  const refreshes = (page, n) => page.evaluate((k) => __display.refresh(k), n);
+  const setHidden = (page, hidden) => page.evaluate((h) => {
+    const vis = h ? 'hidden' : 'visible';
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => vis });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+
+  // How often the frames stepped by each refresh after an anchor (whose frame goes up at the
+  // anchor) break the most even cadence of a display of `hz`: 60 Hz steps one frame every
+  // refresh, 120 Hz holds every frame 2 refreshes, 90 Hz 2,1,2,1..., 144 Hz 2 or 3 and never
+  // 3 twice in a row (2,3,2,2,3...). Counted: a refresh stepping other than 60/hz rounded
+  // either way, or two in a row other than twice that; above 60 Hz a frame never shown, a
+  // frame held other than hz/60 refreshes rounded either way, or two in a row other than
+  // twice that.
+  const within = (v, n) => n >= Math.floor(v + 1e-9) && n <= Math.ceil(v - 1e-9);
+  const uneven = (steps, hz) => {
+    const x = 60 / hz;
+    let bad = 0;
+    if (x >= 1) {
+      steps.forEach((s, i) => { bad += !within(x, s) + (i > 0 && !within(2 * x, steps[i - 1] + s)); });
+      return bad;
+    }
+    const holds = [];
+    let shownAt = -1;
+    steps.forEach((s, i) => {
+      if (s === 0) return;
+      bad += s > 1;
+      holds.push(i - shownAt);
+      shownAt = i;
+    });
+    holds.forEach((h, i) => { bad += !within(1 / x, h) + (i > 0 && !within(2 / x, holds[i - 1] + h)); });
+    return bad;
+  };
+  const stepsOf = (before, frames) => frames.map((f, i) => f - (i === 0 ? before : frames[i - 1]));
+  const sum = (steps) => steps.reduce((a, b) => a + b, 0);
+
+  // 120 Hz with perfectly even timestamps, and 60 Hz with +-1.5 ms of jitter and the first
+  // refresh 7.5 ms after the first frame (half a frame off the game's), the two displays the
+  // judder was seen on; 90 and 144 Hz, which are no whole multiple of 60, as evenly as they
+  // allow. A run is played from the start, then left (the page hidden) and continued with a
+  // tap three times, each time back at another part of the display's refresh.
+  const displays = [
+    { hz: 120, jitter: 0, firstAfter: 4.2 },
+    { hz: 60, jitter: 1.5, firstAfter: 7.5 },
+    { hz: 90, jitter: 0, firstAfter: 3.1 },
+    { hz: 144, jitter: 0, firstAfter: 5.0 },
+  ];
+  for (const d of displays) {
+    it(`keeps every game frame on screen for as many refreshes as the next at ${d.hz} Hz${d.jitter ? ` with +-${d.jitter} ms of jitter` : ''}, from the start and after each pause`, async () => {
+      const { context, page } = await open('?scene=r_inicio&seed=5', { init: scriptedDisplay });
+      await page.evaluate((c) => __display.start(c.hz, c.firstAfter, c.jitter, 1234), d);
+      // Uneven refreshes allowed: none on an even display, 1% on a jittery one.
+      const allowed = (n) => (d.jitter ? Math.floor(n / 100) : 0);
+      const n = Math.round(4 * d.hz);
+
+      // Every stretch is looked at before anything is asserted, so a failure shows them all.
+      const faults = [];
+      const look = (what, steps, slack) => {
+        const off = uneven(steps, d.hz);
+        if (off > allowed(steps.length)) faults.push(`${what}: ${off} uneven refreshes: ${steps.join('')}`);
+        const want = steps.length * 60 / d.hz;
+        if (Math.abs(sum(steps) - want) > slack) faults.push(`${what}: ${sum(steps)} frames in ${steps.length} refreshes, not ${want}`);
+      };
+
+      const drawn = await frame(page);
+      const first = await refreshes(page, 1);
+      if (first[0] !== drawn) faults.push(`the first refresh stepped ${first[0] - drawn} frames: it shows the frame drawn at the start`);
+      look('from the start', stepsOf(first[0], await refreshes(page, n)), 1);
+
+      const p = await pageAt(page, 240, 700);
+      for (let pause = 1; pause <= 3; ++pause) {
+        await setHidden(page, true);
+        await page.evaluate((k) => __display.skip(50 + 23 * k, (0.31 + 0.27 * k) * 1000 / 60), pause);
+        await setHidden(page, false);
+        assert.equal(await page.evaluate(() => orb.paused()), true, 'the run waits, paused');
+        const still = await frame(page);
+        assert.deepEqual(await refreshes(page, 30), new Array(30).fill(still), 'nothing steps under the veil');
+
+        await page.touchscreen.tap(p.x, p.y);
+        await page.waitForFunction(() => !orb.paused(), null, { polling: 20 });
+        const back = await refreshes(page, 1);
+        if (back[0] !== still + 1) faults.push(`after pause ${pause}: the first refresh back stepped ${back[0] - still} frames, not one at once`);
+        look(`after pause ${pause}`, stepsOf(back[0], await refreshes(page, n)), d.jitter ? 2 : 1);
+      }
+      assert.deepEqual(faults, []);
+      assert.equal((await delivered(page)).press, 0, 'the taps that continued were never the game\'s');
+      await done(context, page);
+    });
+  }
 });

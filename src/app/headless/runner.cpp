@@ -44,6 +44,69 @@ std::optional<std::string> unwritable(const std::string& path) {
     return std::nullopt;
 }
 
+// A word of the script as a message quotes it: control bytes written as \xNN and a long word
+// cut short, so the message about a binary file stays one readable line.
+std::string shown(std::string_view word) {
+    constexpr std::size_t kMost = 40;
+    bool cut = false;
+    if (word.size() > kMost) {
+        std::size_t end = kMost;
+        // Not in the middle of a character: back to the first byte of the one cut through.
+        while (end > 0 && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80) --end;
+        word = word.substr(0, end);
+        cut = true;
+    }
+    std::string out;
+    for (const char ch : word) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return cut ? out + "..." : out;
+}
+
+// The script file's text, read in pieces so that neither bound of a script is ever passed by
+// much: reading stops at the first line past the longest a line may be (the parser then names
+// it, with the lines before it read as usual), and a file past the size bound is refused.
+std::optional<std::string> read_script(const std::string& path, std::ostream& err) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        err << "orbelune: --input: cannot read '" << path << "'\n";
+        return std::nullopt;
+    }
+    std::string text;
+    std::size_t line = 0;  // bytes of the line being read so far
+    char piece[1 << 16];
+    while (f) {
+        f.read(piece, sizeof piece);
+        const auto n = static_cast<std::size_t>(f.gcount());
+        for (std::size_t i = 0; i < n; ++i) {
+            line = piece[i] == '\n' ? 0 : line + 1;
+            if (line > kMaxScriptLineBytes) {
+                text.append(piece, i + 1);
+                return text;
+            }
+        }
+        if (text.size() + n > kMaxScriptBytes) {
+            err << "orbelune: --input: '" << path << "' is larger than " << (kMaxScriptBytes >> 20) << " MiB ("
+                << kMaxScriptBytes << " bytes), the most a script may hold\n";
+            return std::nullopt;
+        }
+        text.append(piece, n);
+    }
+    if (f.bad()) {
+        err << "orbelune: --input: cannot read '" << path << "'\n";
+        return std::nullopt;
+    }
+    return text;
+}
+
 }  // namespace
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::ostream& err) {
@@ -74,18 +137,21 @@ std::optional<Script> parse_script(const std::string& text, const std::string& n
     int lineno = 0;
     while (std::getline(in, line)) {
         ++lineno;
+        auto fail = [&](const std::string& why) {
+            err << name << ":" << lineno << ": " << why << "\n";
+            return std::nullopt;
+        };
+        // Comments count too: a line this long is no script's, whatever it starts with.
+        if (line.size() > kMaxScriptLineBytes)
+            return fail("the line is longer than " + std::to_string(kMaxScriptLineBytes) + " bytes");
         if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
         std::vector<std::string> w;
         for (std::string t; words >> t;) w.push_back(t);
         if (w.empty()) continue;
-        auto fail = [&](const std::string& why) {
-            err << name << ":" << lineno << ": " << why << "\n";
-            return std::nullopt;
-        };
         std::uint64_t frame = 0;
         if (!app::parse_whole_number(w[0], frame) || frame == 0)
-            return fail("'" + w[0] + "' is not a frame number (1 or more)");
+            return fail("'" + shown(w[0]) + "' is not a frame number (1 or more)");
         if (w.size() < 2) return fail("missing event after the frame number");
         engine::InputEvent ev;
         const std::string& verb = w[1];
@@ -95,7 +161,7 @@ std::optional<Script> parse_script(const std::string& text, const std::string& n
             if (w[2] == "back") ev.key = engine::Key::Back;
             else if (w[2] == "enter") ev.key = engine::Key::Enter;
             else if (w[2] == "left") ev.key = engine::Key::Left;
-            else return fail("unknown key '" + w[2] + "' (back, enter or left)");
+            else return fail("unknown key '" + shown(w[2]) + "' (back, enter or left)");
         } else if (verb == "press" || verb == "move" || verb == "release") {
             if (w.size() != 4) return fail("expected '<frame> " + verb + " <x> <y>'");
             ev.type = verb == "press"  ? engine::InputEvent::Type::Press
@@ -104,7 +170,7 @@ std::optional<Script> parse_script(const std::string& text, const std::string& n
             if (!parse_coord(w[2], ev.x) || !parse_coord(w[3], ev.y))
                 return fail("coordinates must be numbers");
         } else {
-            return fail("unknown event '" + verb + "' (press, move, release or key)");
+            return fail("unknown event '" + shown(verb) + "' (press, move, release or key)");
         }
         script[frame].push_back(ev);
     }
@@ -154,14 +220,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             err << "orbelune: --input: '" << *opt->input << "' is a folder\n";
             return 2;
         }
-        std::ifstream f(*opt->input, std::ios::binary);
-        if (!f) {
-            err << "orbelune: --input: cannot read '" << *opt->input << "'\n";
-            return 2;
-        }
-        std::stringstream ss;
-        ss << f.rdbuf();
-        auto parsed = parse_script(ss.str(), *opt->input, err);
+        const auto text = read_script(*opt->input, err);
+        if (!text) return 2;
+        auto parsed = parse_script(*text, *opt->input, err);
         if (!parsed) return 2;
         script = std::move(*parsed);
         if (!script.empty() && script.rbegin()->first > opt->frames) {
@@ -195,7 +256,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (opt->games_service) {
         std::unique_ptr<store::Storage> file;
         if (opt->save_dir) {
-            auto f = std::make_unique<store::FileStorage>(*opt->save_dir + "/" + std::string(app::kServiceFileName));
+            auto f = app::service_file(*opt->save_dir);
             f->hold_lock();
             file = std::move(f);
         } else {

@@ -7,11 +7,13 @@
 //
 // Input lines: `<frame> press|move|release <x> <y>` or `<frame> key back|enter|left`, in view
 // units, delivered at the start of that frame (frames count from 1); `#` starts a comment.
-// Bad arguments or a bad input line print a message naming it and give exit code 2, as does a
-// --screenshot or --state file that cannot be written (checked before the first frame); a
-// write of either that still fails after the run gives 1.
+// Bad arguments or a bad input line print a message naming it and give exit code 2, as do an
+// input file past the script's bounds below, and a --screenshot or --state file that cannot be
+// written (checked before the first frame); a write of either that still fails after the run
+// gives 1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -57,9 +59,20 @@ inline constexpr std::int64_t kHeadlessServiceEpoch = 1767225600;
 // Parses the arguments after `--headless`; nullopt after printing the reason to err.
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::ostream& err);
 
+// The most an input script may hold. An hour of recorded play is about 216,000 frames, some
+// 10 MB when the finger moves on every one of them; this leaves room for three such hours,
+// and an endless file (a device that never ends, a log still growing) is refused once it
+// passes it rather than read until the memory runs out.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{32} << 20;
+// The longest line. An event line is under 100 bytes; the comments a recording writes (the
+// save it started from, one line of the save each) stay well under this. A binary file
+// passes it within its first few kilobytes, and is refused there.
+inline constexpr std::size_t kMaxScriptLineBytes = 4096;
+
 // Input events by the frame they are delivered at.
 using Script = std::map<std::uint64_t, std::vector<engine::InputEvent>>;
-// Parses an input script; nullopt after printing "<name>:<line>: <reason>" to err.
+// Parses an input script; nullopt after printing "<name>:<line>: <reason>" to err (a line
+// longer than kMaxScriptLineBytes is one such reason).
 std::optional<Script> parse_script(const std::string& text, const std::string& name, std::ostream& err);
 
 // The script in its plain form, one event per line, which parse_script reads back the same.

@@ -1,5 +1,6 @@
-// The desktop frontend (SDL2): a resizable portrait window, mouse as the finger, Escape or
-// Backspace as the phone's back key, sound through the default audio device, and the save
+// The desktop frontend (SDL2): a resizable portrait window, mouse as the finger (and on a
+// touch screen the fingers themselves, the newest as the pointer), Escape or Backspace as the
+// phone's back key, sound through the default audio device, and the save
 // file in the user's data folder. `--headless` runs the headless runner instead.
 //
 // The view is scaled sharp-bilinear: enlarged by the largest whole factor that fits with
@@ -140,6 +141,54 @@ void draw_paused_veil(SDL_Renderer* r) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
 }
 
+// The fingers of a touch screen, as the engine wants them (engine::InputEvent): the newest
+// finger is the pointer, so a second thumb landing before the first lifts is a new press,
+// and the earlier finger's moves and lift are never given. The mouse events SDL makes up
+// from the first finger are left out: the fingers themselves are read.
+class Fingers {
+public:
+    std::optional<orb::engine::InputEvent> translate(const SDL_TouchFingerEvent& ev, SDL_Window* window,
+                                                     SDL_Renderer* renderer) {
+        using orb::engine::InputEvent;
+        // A touchpad's fingers move the mouse; only a screen's are touches of the view.
+        if (SDL_GetTouchDeviceType(ev.touchId) != SDL_TOUCH_DEVICE_DIRECT) return std::nullopt;
+        InputEvent in;
+        switch (ev.type) {
+            case SDL_FINGERDOWN:
+                down_ = true;
+                pointer_ = ev.fingerId;
+                in.type = InputEvent::Type::Press;
+                break;
+            case SDL_FINGERMOTION:
+                if (!down_ || pointer_ != ev.fingerId) return std::nullopt;
+                in.type = InputEvent::Type::Move;
+                break;
+            case SDL_FINGERUP:
+                if (!down_ || pointer_ != ev.fingerId) return std::nullopt;
+                down_ = false;
+                in.type = InputEvent::Type::Release;
+                break;
+            default: return std::nullopt;
+        }
+        // From the window's share (0 to 1) to view units, through the letterbox.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        float x = 0, y = 0;
+        SDL_RenderWindowToLogical(renderer, static_cast<int>(ev.x * static_cast<float>(w)),
+                                  static_cast<int>(ev.y * static_cast<float>(h)), &x, &y);
+        in.x = std::clamp(static_cast<double>(x), 0.0, static_cast<double>(orb::render::Canvas::kWidth));
+        in.y = std::clamp(static_cast<double>(y), 0.0, static_cast<double>(orb::render::Canvas::kHeight));
+        return in;
+    }
+
+    // The window lost the fingers (focus gone, paused): none is the pointer any more.
+    void forget() { down_ = false; }
+
+private:
+    bool down_ = false;  // a finger is the pointer
+    SDL_FingerID pointer_ = 0;
+};
+
 std::optional<orb::engine::InputEvent> translate(const SDL_Event& ev) {
     using orb::engine::InputEvent;
     using orb::engine::Key;
@@ -147,12 +196,14 @@ std::optional<orb::engine::InputEvent> translate(const SDL_Event& ev) {
     switch (ev.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+            if (ev.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;  // read as fingers
             if (ev.button.button != SDL_BUTTON_LEFT) return std::nullopt;
             in.type = ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::Press : InputEvent::Type::Release;
             in.x = ev.button.x;
             in.y = ev.button.y;
             return in;
         case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
             in.type = InputEvent::Type::Move;
             in.x = ev.motion.x;
             in.y = ev.motion.y;
@@ -254,7 +305,7 @@ int run_desktop(const DesktopOptions& opt) {
     SdlDevice device(repeatable);
     // The games service's own file sits beside the save, never inside it.
     const auto choice = opt.games_service.value_or(orb::app::GamesServiceChoice::Local);
-    auto service_file = std::make_unique<orb::store::FileStorage>(dir + "/" + std::string(orb::app::kServiceFileName));
+    auto service_file = orb::app::service_file(dir);
     if (choice == orb::app::GamesServiceChoice::Local) service_file->hold_lock();
     orb::app::GamesSetup games = orb::app::make_games(choice, std::move(service_file), orb::app::local_wall_seconds);
     // The network of the LAN test scenes, polled by the game once per frame it steps.
@@ -279,6 +330,11 @@ int run_desktop(const DesktopOptions& opt) {
 
     using orb::engine::InputEvent;
     const double ms_per_tick = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    // The clock counts the display's refreshes when presenting waits for them; without that
+    // (the software renderer) it is told the time every millisecond or so and paces by it.
+    SDL_RendererInfo renderer_info{};
+    const bool vsync = SDL_GetRendererInfo(renderer, &renderer_info) == 0 &&
+                       (renderer_info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     orb::app::FrameClock clock;
     SharpView view;
     bool paused = false;
@@ -286,6 +342,7 @@ int run_desktop(const DesktopOptions& opt) {
     bool veil_pressed = false; // the click that lifts the veil went down on it
     bool running = true;
     orb::app::InputQueue input;  // delivered at the start of the next frame
+    Fingers fingers;
     std::vector<std::int16_t> pcm;
 
     auto write_record = [&] {
@@ -299,6 +356,7 @@ int run_desktop(const DesktopOptions& opt) {
         clock.reset();  // a resume never plays the time it was away
         if (on) {
             input.pause();  // a held button's release comes with the first frame back
+            fingers.forget();
             overlay.flush();
             write_record();
         }
@@ -331,6 +389,7 @@ int run_desktop(const DesktopOptions& opt) {
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         input.lift();  // a button let go elsewhere is never heard of here
+                        fingers.forget();
                         overlay.flush();
                         write_record();
                         if (in_run() && game.frames() > 0 && !veiled) {
@@ -360,8 +419,10 @@ int run_desktop(const DesktopOptions& opt) {
                 }
                 continue;
             }
-            if (!paused)
-                if (auto in = translate(ev)) input.push(*in);
+            if (!paused) {
+                const bool finger = ev.type == SDL_FINGERDOWN || ev.type == SDL_FINGERMOTION || ev.type == SDL_FINGERUP;
+                if (auto in = finger ? fingers.translate(ev.tfinger, window, renderer) : translate(ev)) input.push(*in);
+            }
         }
 
         if (paused || veiled) {
@@ -389,6 +450,15 @@ int run_desktop(const DesktopOptions& opt) {
             if (recorder) record_file << recorder->take();
             save_note.frame(canvas, static_cast<int>(game.state().idiomas));
             SDL_UpdateTexture(texture, nullptr, canvas.rgba(), orb::render::Canvas::kWidth * 4);
+        }
+        if (vsync) {
+            // Every refresh is presented, a held frame too, so each pass waits for the next
+            // refresh and the clock's timestamps are the display's. A present that does not
+            // wait (a hidden window on some systems) must not spin the processor.
+            const Uint64 before = SDL_GetPerformanceCounter();
+            present();
+            if (static_cast<double>(SDL_GetPerformanceCounter() - before) * ms_per_tick < 1) SDL_Delay(1);
+        } else if (frames > 0) {
             present();
         } else {
             SDL_Delay(1);

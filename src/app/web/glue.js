@@ -1,8 +1,10 @@
 // The page side of the web frontend, bundled in front of the compiled module.
 //
 // Players of browser arcade games keep meeting the same faults; each is handled here:
-// - one tap counted twice (touch plus the emulated mouse): only pointer events are read, the
-//   primary pointer only, and the emulated touch/mouse behaviour is cancelled;
+// - one tap counted twice (touch plus the emulated mouse): only pointer events are read, and
+//   the emulated touch/mouse behaviour is cancelled;
+// - a second thumb landing before the first lifts: a new press (the newest finger is the
+//   game's pointer), never lost;
 // - double-tap zoom, pull-to-refresh, scrolling, text selection and the long-press menu
 //   stealing taps and swipes: cancelled here and in the page's CSS (touch-action: none);
 // - no sound until the first tap: Web Audio starts inside the first touch or key handler;
@@ -10,6 +12,9 @@
 //   (hidden, blurred, left) and drops that time;
 // - lost progress: the browser is asked to keep the site's storage, and storage that fails
 //   is said once, in a small line (the game then keeps its progress in memory);
+// - two tabs (or the installed app and a tab) erasing each other's progress: one page is the
+//   save's writer, by a lock held for its life, and another plays without saving and says so
+//   (see "One writer for the save" below);
 // - coming back into the middle of a run: the game waits on its last picture under a paused
 //   veil; the tap that continues is the page's, never a jump;
 // - no back key (an installed app on a phone without one): an on-screen back control;
@@ -40,7 +45,7 @@ var OrbGlue = (function () {
     var frameCanvas = null, frameCtx = null, zoom = 1;  // the whole-factor enlargement
     var paused = false, resumePointer = null;
     var turned = false;          // a phone held sideways
-    var storageSaid = 0;
+    var storageSaid = 0, servicesSaid = false;
 
     // Whether an event belongs to the page's own controls (its buttons: back, retry, the
     // recording's download) rather than to the game.
@@ -58,10 +63,15 @@ var OrbGlue = (function () {
     // Every art pixel stays a square of even width with soft edges a device pixel wide,
     // instead of the uneven 2-and-3-pixel columns of a fractional nearest-neighbour scale. A
     // whole-factor fit is shown as it is; a view shrunk below its own size is only smoothed.
+    // The view fits inside the safe area: the page's CSS places the canvas within the insets
+    // (env(safe-area-inset-*)), and the size is worked out from what is left between them.
     function layout() {
         if (!canvas) return;
         var vw = window.innerWidth, vh = window.innerHeight;
-        var s = Math.min(vw / W, vh / H);
+        var css = getComputedStyle(canvas);
+        var inset = function (side) { return parseFloat(css[side]) || 0; };
+        var s = Math.min(Math.max(1, vw - inset('left') - inset('right')) / W,
+                         Math.max(1, vh - inset('top') - inset('bottom')) / H);
         var device = s * (window.devicePixelRatio || 1);
         var k = Math.max(1, Math.floor(device + 1e-6));
         canvas.style.width = (W * s) + 'px';
@@ -141,8 +151,11 @@ var OrbGlue = (function () {
             if (resumePointer === null && e.isPrimary) resumePointer = e.pointerId;
             return;
         }
-        if (!ready || !e.isPrimary || pointerId !== null) return;
+        if (!ready) return;
         if (e.pointerType === 'mouse' && e.button !== 0) return;
+        // A finger that lands while another is down is a new press, so two thumbs give the
+        // double jump; the game's pointer is now this finger, and the earlier one is forgotten:
+        // its moves and its lift are never sent, so they cannot cancel or repeat a gesture.
         pointerId = e.pointerId;
         try { e.target.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
         toView(e);
@@ -297,6 +310,7 @@ var OrbGlue = (function () {
         active = now;
         if (!now) { pointerId = null; resumePointer = null; }  // the game gets the release from its own side
         if (ready) _orb_set_active(now ? 1 : 0);
+        if (now) sayAnother();
         if (audio) {
             if (now && audioAnnounced) audio.resume().catch(function () {});
             if (!now) audio.suspend().catch(function () {});
@@ -352,18 +366,134 @@ var OrbGlue = (function () {
         }
     }
 
+    // --- One writer for the save ---
+    // Every page of the game (tabs, the installed app) shares the browser's storage, and each
+    // plays from a whole copy of the save read as it started: two writers would each put
+    // their older copy of the other's keys back. The page that holds the lock SAVE_LOCK, for
+    // its life, is the one writer. A page that finds it taken plays without saving, as a
+    // second copy of the desktop game does, says so, and waits its turn. When the writer goes,
+    // the waiting page takes over at once if nothing was stored since it read the save (what
+    // it played meanwhile is then stored); otherwise its copy is older than what is stored,
+    // and it lets the lock go and starts again (a reload) at the first moment outside a run,
+    // so a run under way is never cut short and no progress of the other page is put back.
+    // A browser without Web Locks (or a page outside a secure context, plain http on a LAN)
+    // lets every page write, each storing only the keys it changed (MergingStorage).
+    // The game starts once the role is settled, which takes a moment only for a second page.
+    var SAVE_LOCK = 'orbelune.save';
+    var saveRole = 'pending';  // 'writer', 'reader' or 'shared'
+    var startWaits = false;    // the module's start waits for the role
+    var takeOverDue = false, restartDue = false;
+    var letLockGo = null;      // ends this page's hold on the lock
+
+    function settle(role) {
+        if (saveRole !== 'pending') return false;
+        saveRole = role;
+        if (startWaits) {
+            startWaits = false;
+            removeRunDependency('orb-save-role');
+        }
+        return true;
+    }
+
+    // Held until the page goes (the browser then lets the lock go by itself) or lets it go.
+    function holdLock() { return new Promise(function (resolve) { letLockGo = resolve; }); }
+
+    function claimSave() {
+        var locks = navigator.locks;
+        if (!locks || typeof locks.request !== 'function') return settle('shared');
+        // A page just reloaded may find its former self still letting the lock go: a short
+        // wait tells that from another page holding it.
+        var controller = typeof AbortController === 'function' ? new AbortController() : null;
+        var granted = false;
+        var timer = setTimeout(function () {
+            if (granted) return;
+            if (controller) controller.abort();
+            else settle('reader');  // the request stays queued: its grant is the takeover
+        }, 400);
+        try {
+            locks.request(SAVE_LOCK, controller ? { signal: controller.signal } : {}, function () {
+                granted = true;
+                clearTimeout(timer);
+                var held = holdLock();
+                if (!settle('writer')) saveFreed();
+                return held;
+            }).catch(function (err) {
+                clearTimeout(timer);
+                if (err && err.name === 'AbortError') {
+                    settle('reader');
+                    waitForSave();
+                } else {
+                    settle('shared');  // refused (an opaque origin, say)
+                }
+            });
+        } catch (err) {
+            clearTimeout(timer);
+            settle('shared');
+        }
+    }
+
+    function waitForSave() {
+        navigator.locks.request(SAVE_LOCK, function () {
+            var held = holdLock();
+            saveFreed();
+            return held;
+        }).catch(function () {});
+    }
+
+    function saveFreed() {
+        if (!ready) {
+            takeOverDue = true;
+            return;
+        }
+        takeOverDue = false;
+        if (_orb_take_over()) {
+            saveRole = 'writer';
+            hideNote('another');
+            return;
+        }
+        // A page that cannot write has no use for the lock until it starts again: it lets the
+        // lock go at once, for the page the player may have just reloaded, say.
+        if (letLockGo) letLockGo();
+        letLockGo = null;
+        restartDue = true;
+        restartWhenFree();
+    }
+
+    function restartWhenFree() {
+        if (!restartDue || quitting) return;
+        if (/^r_/.test(UTF8ToString(_orb_scene()))) {
+            setTimeout(restartWhenFree, 500);
+            return;
+        }
+        restartDue = false;
+        location.reload();
+    }
+
     // --- What the page says ---
     var TEXTS = {
         es: { paused: 'Pausa', resume: 'Toca para seguir',
               unreadable: 'No se puede leer el progreso guardado: esta partida no se guarda.',
-              unwritable: 'No se puede guardar: el progreso se mantiene hasta cerrar la página.' },
+              unwritable: 'No se puede guardar: el progreso se mantiene hasta cerrar la página.',
+              another: 'El juego está abierto en otra pestaña o ventana: aquí se juega sin guardar.',
+              services: 'No se pueden guardar los logros: los nuevos se mantienen hasta cerrar la página.' },
         en: { paused: 'Paused', resume: 'Tap to continue',
               unreadable: 'Saved progress cannot be read: this session is not saved.',
-              unwritable: 'Progress cannot be saved: it is kept until the page closes.' },
+              unwritable: 'Progress cannot be saved: it is kept until the page closes.',
+              another: 'The game is open in another tab or window: this one plays without saving.',
+              services: 'Achievements cannot be saved: new ones are kept until the page closes.' },
     };
+    // In the page's language, which follows the game's menus: Spanish only when the player
+    // chose Spanish (`idiomas` 1), English otherwise.
     function text(key) {
-        var lang = document.documentElement.lang === 'en' ? 'en' : 'es';
+        var lang = document.documentElement.lang === 'es' ? 'es' : 'en';
         return TEXTS[lang][key];
+    }
+
+    function setLanguage(idiomas) {
+        document.documentElement.lang = idiomas === 1 ? 'es' : 'en';
+        if (typeof window.orbRelabel === 'function') window.orbRelabel();
+        var note = byId('storage');
+        if (note && noteSays) note.textContent = text(noteSays);
     }
 
     function setPaused(on) {
@@ -376,15 +506,47 @@ var OrbGlue = (function () {
         veil.hidden = !on;
     }
 
-    // Said once per page, in a small line at the foot that fades after a while.
+    // A small line at the foot that fades after a while, one message at a time: the save's
+    // trouble before another page's writing, and that before the games service's records.
+    var noteSays = null, noteRank = 0, noteTimer = null;
+    function showNote(key, rank) {
+        var note = byId('storage');
+        if (!note || rank < noteRank) return;
+        noteSays = key;
+        noteRank = rank;
+        note.textContent = text(key);
+        note.hidden = false;
+        note.classList.remove('faded');
+        clearTimeout(noteTimer);
+        noteTimer = setTimeout(function () { note.classList.add('faded'); }, 8000);
+    }
+
+    function hideNote(key) {
+        var note = byId('storage');
+        if (!note || noteSays !== key) return;
+        note.hidden = true;
+        noteSays = null;
+        noteRank = 0;
+    }
+
+    // Each said once per page. 1 and 2 are the save's (it cannot be read, or written), 3 the
+    // games service's records: the session itself is saved all the same.
     function storageTrouble(kind) {
+        if (kind === 3) {
+            if (servicesSaid) return;
+            servicesSaid = true;
+            showNote('services', 1);
+            return;
+        }
         if (storageSaid) return;
         storageSaid = kind;
-        var note = byId('storage');
-        if (!note) return;
-        note.textContent = text(kind === 1 ? 'unreadable' : 'unwritable');
-        note.hidden = false;
-        setTimeout(function () { note.classList.add('faded'); }, 8000);
+        showNote(kind === 1 ? 'unreadable' : 'unwritable', 3);
+    }
+
+    // While another page writes, said as the game starts and again each time the player comes
+    // back to this page, when they may have forgotten which one saves.
+    function sayAnother() {
+        if (ready && saveRole === 'reader') showNote('another', 2);
     }
 
     // Read-only windows into the game for tests; they never change what it does.
@@ -409,7 +571,14 @@ var OrbGlue = (function () {
             paused: function () { return _orb_paused() === 1; },
             release: function () { return UTF8ToString(_orb_release()); },
             storageTrouble: function () { return storageSaid; },
-            save: function () { return UTF8ToString(_orb_save()); },
+            servicesTrouble: function () { return servicesSaid; },
+            // The save's text as this session reads it back, NULs and all.
+            save: function () {
+                var p = _orb_save();
+                return new TextDecoder().decode(HEAPU8.subarray(p, p + _orb_save_length()));
+            },
+            saving: function () { return _orb_saving() === 1; },
+            saveRole: function () { return saveRole; },
             stillView: function () { return _orb_still_view() === 1; },
             zoom: function () { return zoom; },
             // The game's own time (step and draw) of each frame timed from the `since`-th on,
@@ -446,6 +615,12 @@ var OrbGlue = (function () {
     }
 
     install();
+    claimSave();
+    Module['preRun'] = [function () {
+        if (saveRole !== 'pending') return;
+        startWaits = true;
+        addRunDependency('orb-save-role');
+    }];
 
     // The module by the script's own stamped name, so the two always come from one build.
     var stamp = '';
@@ -499,7 +674,9 @@ var OrbGlue = (function () {
         present: present,
         paused: setPaused,
         storageTrouble: storageTrouble,
-        language: function (n) { document.documentElement.lang = n === 2 ? 'en' : 'es'; },
+        // 0: this page writes the save, 1: another page does, 2: every page writes its own keys.
+        saveRole: function () { return saveRole === 'reader' ? 1 : saveRole === 'shared' ? 2 : 0; },
+        language: setLanguage,
         background: function (rgb) {
             var css = '#' + (0x1000000 + rgb).toString(16).slice(1);
             document.body.style.backgroundColor = css;
@@ -534,6 +711,8 @@ var OrbGlue = (function () {
             if (!active) _orb_set_active(0);
             announceAudio();
             document.documentElement.classList.add('running');
+            sayAnother();
+            if (takeOverDue) saveFreed();
         },
         failed: failed,
         quit: function () {

@@ -1,7 +1,8 @@
 // The web frontend: the game in a browser page, built with emscripten.
 //
 // The page's script (glue.js, bundled into the module) owns the DOM: it turns pointer events
-// into press, move and release in view units, Escape and the browser's back into the back
+// into press, move and release in view units (the newest finger is the pointer, as the
+// engine's InputEvent says), Escape and the browser's back into the back
 // key, watches visibility and focus, draws the framebuffer on the page's canvas and plays what
 // the mixer makes through Web Audio. This file owns the game and its clock: one
 // requestAnimationFrame loop stepping fixed 1/60 s frames (app/frame_clock.hpp, the
@@ -13,6 +14,10 @@
 // so the time away changes neither the run, its replay nor the save. The page learns the
 // game's language and background colour from here, for its `lang` and its bars, and tells
 // the game whether the player prefers reduced motion.
+//
+// Other pages of the game (tabs, the installed app) share the browser's storage with this
+// one. Before the game starts the page settles which of them writes (its lock, glue.js): the
+// others play without saving, and never put their older copy over what the writer stored.
 //
 // Page address options (the headless runner's, for tests and replays):
 //   ?seed=N     the game's seed; with it every scene visit repeats exactly
@@ -47,6 +52,7 @@
 #include "app/session_record.hpp"
 #include "app/crowded_run.hpp"
 #include "app/web/local_storage.hpp"
+#include "platform/store/merging_storage.hpp"
 #include "platform/net/network.hpp"
 #include "game/game.hpp"
 #include "game/state_json.hpp"
@@ -74,6 +80,7 @@ EM_JS(void, orb_js_paused, (int on), { OrbGlue.paused(!!on); });
 EM_JS(void, orb_js_language, (int n), { OrbGlue.language(n); });
 EM_JS(void, orb_js_background, (int rgb), { OrbGlue.background(rgb); });
 EM_JS(int, orb_js_reduced_motion, (), { return OrbGlue.reducedMotion() ? 1 : 0; });
+EM_JS(int, orb_js_save_role, (), { return OrbGlue.saveRole(); });
 
 namespace {
 
@@ -137,6 +144,21 @@ struct Options {
 // The local games service's records: a local-storage key of their own, beside the save's.
 constexpr const char* kServiceKey = "orbelune.services";
 
+// How this page shares the save and the service's records with the game's other pages (tabs,
+// the installed app), as the page's lock settled it before the game started: the one writer,
+// a page that plays without saving while another writes, or, in a browser that cannot lock,
+// one of several writers that each store only the keys they changed.
+enum class SaveRole { Writer = 0, Reader = 1, Shared = 2 };
+
+// One key's storage for this page's role; `key` is left pointing at the key itself.
+std::unique_ptr<orb::store::Storage> key_storage(const char* name, orb::web::LocalStorage::Holds holds, SaveRole role,
+                                                 orb::web::LocalStorage*& key) {
+    auto local = std::make_unique<orb::web::LocalStorage>(name, holds, role != SaveRole::Reader);
+    key = local.get();
+    if (role == SaveRole::Shared) return std::make_unique<orb::store::MergingStorage>(std::move(local));
+    return local;
+}
+
 Options read_options() {
     Options o;
     o.seed = query_number("seed");
@@ -175,9 +197,12 @@ struct FrameTimes {
 
 struct App {
     explicit App(const Options& o)
-        : storage("kova.vrn"), device(o.seed.has_value() || o.record),
-          games(orb::app::make_games(o.games_service, std::make_unique<orb::web::LocalStorage>(kServiceKey),
-                                     orb::app::local_wall_seconds)),
+        : role(static_cast<SaveRole>(orb_js_save_role())),
+          storage(key_storage("kova.vrn", orb::web::LocalStorage::Holds::Save, role, save_key)),
+          device(o.seed.has_value() || o.record),
+          games(orb::app::make_games(
+              o.games_service, key_storage(kServiceKey, orb::web::LocalStorage::Holds::Services, role, service_key),
+              orb::app::local_wall_seconds)),
           stop_at(o.frames) {
         if (o.crowd) crowd.emplace();
         orb::GameConfig cfg;
@@ -185,16 +210,19 @@ struct App {
         cfg.start_scene = o.scene;
         cfg.network = network.get();  // none: a page cannot open TCP sockets
         if (o.record) {
-            recorder.emplace(cfg.seed, cfg.start_scene, storage.read());
+            recorder.emplace(cfg.seed, cfg.start_scene, storage->read());
             if (games.local) recorder->set_replay_options("--games-service local");
         }
-        game = std::make_unique<orb::Game>(storage, device, *games.service, nullptr, cfg);
+        game = std::make_unique<orb::Game>(*storage, device, *games.service, nullptr, cfg);
         overlay = std::make_unique<orb::app::GamesOverlay>(*game, games.local);
     }
 
-    // Before the game, which uses it until its end.
+    SaveRole role;
+    orb::web::LocalStorage* save_key = nullptr;     // inside `storage`
+    orb::web::LocalStorage* service_key = nullptr;  // inside `games`
+    // Before the game, which uses them until its end.
     std::unique_ptr<orb::platform::net::Network> network = orb::platform::net::make_system_network();
-    orb::web::LocalStorage storage;
+    std::unique_ptr<orb::store::Storage> storage;
     BrowserDevice device;
     orb::app::GamesSetup games;
     std::unique_ptr<orb::Game> game;
@@ -270,6 +298,19 @@ struct App {
     }
 
     bool in_run() const { return game->engine().scene().starts_with("r_"); }
+
+    // The page that wrote is gone and this one holds the lock now: it writes from here on if
+    // its copies are still what is stored (what it played meanwhile is then stored at once).
+    // Otherwise the other page stored progress this one never saw: writing would put it back,
+    // so nothing changes and the page starts again instead.
+    bool take_over() {
+        if (role != SaveRole::Reader) return true;
+        if (!save_key->current() || !service_key->current()) return false;
+        save_key->start_writing();
+        service_key->start_writing();
+        role = SaveRole::Writer;
+        return true;
+    }
 
     void set_paused(bool on) {
         if (on == paused) return;
@@ -359,6 +400,10 @@ EMSCRIPTEN_KEEPALIVE void orb_continue() {
     if (g_app) g_app->set_paused(false);
 }
 
+// This page holds the save's lock now, another page having let it go: 1 when it writes from
+// now on, 0 when its copy is older than what is stored (the page then starts again).
+EMSCRIPTEN_KEEPALIVE int orb_take_over() { return g_app && g_app->take_over() ? 1 : 0; }
+
 // The player's preference for reduced motion, as it is now.
 EMSCRIPTEN_KEEPALIVE void orb_reduced_motion(int on) {
     if (g_app) g_app->game->set_reduced_motion(on != 0);
@@ -375,12 +420,19 @@ EMSCRIPTEN_KEEPALIVE void orb_audio_ready() {
 
 // --- Test hooks: they read, or move the frame limit; the game runs the same either way ---
 
-// The save's text as the game reads it back (from memory, once storage has failed).
+// The save's text as the game reads it back (from memory, once storage has failed or while
+// another page writes).
 EMSCRIPTEN_KEEPALIVE const char* orb_save() {
     if (!g_app) return "";
-    g_app->scratch = g_app->storage.read().value_or(std::string());
+    g_app->scratch = g_app->save_key->session_text().value_or(std::string());
     return g_app->scratch.c_str();
 }
+
+// The length of the text orb_save() gave (it may hold a NUL).
+EMSCRIPTEN_KEEPALIVE int orb_save_length() { return g_app ? static_cast<int>(g_app->scratch.size()) : 0; }
+
+// 1 while this page stores what the player does, 0 while another page writes the save.
+EMSCRIPTEN_KEEPALIVE int orb_saving() { return g_app && g_app->role != SaveRole::Reader ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE int orb_still_view() { return g_app && g_app->game->reduced_motion() ? 1 : 0; }
 
@@ -453,7 +505,8 @@ int main() {
     else
         g_app->overlay->draw(g_app->canvas);  // ?frames=0: the start, unstepped, like headless
     g_app->present();
-    // That was the clock's first frame: the next refresh steps on from it, never twice at once.
+    // That was the clock's first frame: the first refresh shows it, and the display's cadence
+    // is counted from there, so it is held as long as every frame after it.
     g_app->clock.started(emscripten_get_now());
     orb_js_started();
     if (g_app->recorder) orb_js_recording();

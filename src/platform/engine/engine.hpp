@@ -44,12 +44,22 @@
 
 namespace orb::engine {
 
+// One pointer: the mouse, or on a touch screen the newest finger. A finger that lands while
+// another is down is a new press (two thumbs give two taps); from then on the moves and the
+// release are the new finger's, and the earlier finger's own lift is never given, so it can
+// neither cancel nor repeat what the new touch does. Every frontend delivers fingers so.
 struct InputEvent {
     enum class Type { Press, Move, Release, KeyDown };
     Type type = Type::Press;
     double x = 0, y = 0;  // view units: 0..480 x 0..800
     Key key = Key::Back;
 };
+
+// A touch that ends no further than this from where it went down, in view units, is a tap and
+// no gesture: about a phone's own touch slop (8 dp on a 360 dp wide phone is 10.7 of our 480
+// units) and over three art pixels (an art pixel is 3 units), past the drift of a finger that
+// rolls as it lifts, and well short of the shortest deliberate flick.
+inline constexpr double kTapSlop = 10;
 
 // Creates entities of the game's kinds by name (scene layouts name their kinds).
 class KindTable {
@@ -194,7 +204,7 @@ public:
     // hook is running, and once a scene stands; hooks move with goto_scene.
     bool start(std::string_view name);
 
-    // The pointer (the first finger or the mouse), in scene coordinates.
+    // The pointer (the mouse or the newest finger, see InputEvent), in scene coordinates.
     bool pointer_down() const { return pointer_down_; }
     double pointer_x() const { return pointer_x_ + view_x; }
     double pointer_y() const { return pointer_y_ + view_y; }

@@ -5,12 +5,14 @@
 //
 // Failures are quiet: a listen or connect that cannot even start gives id 0, a send that
 // cannot be made gives false, a closed or unknown id is accepted everywhere and does nothing.
+// Only a failed listen keeps its reason, for the server to say why it cannot hear anyone.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 namespace orb::platform::net {
 
@@ -47,6 +49,9 @@ public:
     // at once; a connection beyond those is accepted and closed at once (refused), so waiting
     // peers never pile up. 0 when the port cannot be had.
     virtual Id listen(std::uint16_t port, int max_connections) = 0;
+    // Why the last listen gave 0, in the system's words ("Address already in use"); empty
+    // after a listen that succeeded, or when the network cannot tell.
+    virtual std::string listen_failure() const { return {}; }
     // The port a listener stands on (useful after listening on port 0); 0 if none.
     virtual std::uint16_t local_port(Id listener) const = 0;
     // Starts a connect and returns at once; Opened or Closed comes from a later poll().
@@ -63,6 +68,8 @@ public:
 
     // Accepts, finishes connects, sends what is queued and receives, once per frame; the
     // events since the last poll, in the order they were seen, valid until the next poll.
+    // What the connections did comes before what the listeners took: a connection that
+    // closes and a new one that comes in the same poll give Closed, then Accepted.
     virtual std::span<const Event> poll() = 0;
 };
 
@@ -71,6 +78,7 @@ public:
 class NoNetwork final : public Network {
 public:
     Id listen(std::uint16_t, int) override { return 0; }
+    std::string listen_failure() const override { return "this build has no network"; }
     std::uint16_t local_port(Id) const override { return 0; }
     Id connect(Address) override { return 0; }
     bool send(Id, std::span<const std::uint8_t>) override { return false; }

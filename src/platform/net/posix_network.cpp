@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace orb::platform::net {
 
@@ -35,7 +36,9 @@ int new_socket() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return -1;
     if (!make_nonblocking(fd)) {
+        const int err = errno;
         ::close(fd);
+        errno = err;  // the caller tells why
         return -1;
     }
     return fd;
@@ -54,8 +57,12 @@ PosixNetwork::~PosixNetwork() {
 }
 
 Id PosixNetwork::listen(std::uint16_t port, int max_connections) {
+    listen_failure_.clear();
     const int fd = new_socket();
-    if (fd < 0) return 0;
+    if (fd < 0) {
+        listen_failure_ = std::strerror(errno);
+        return 0;
+    }
     // A server left a moment ago leaves its port in TIME_WAIT; the next visit must get it.
     const int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -64,6 +71,7 @@ Id PosixNetwork::listen(std::uint16_t port, int max_connections) {
     a.sin_port = htons(port);
     a.sin_addr.s_addr = htonl(INADDR_ANY);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) < 0 || ::listen(fd, SOMAXCONN) < 0) {
+        listen_failure_ = std::strerror(errno);
         ::close(fd);
         return 0;
     }
@@ -262,37 +270,42 @@ std::span<const Event> PosixNetwork::poll() {
     inbox_.reserve(readers * kReadPerPoll);
     for (const Id id : gone_) drop(id, true);
     gone_.clear();
-    if (!fds_.empty() && ::poll(fds_.data(), static_cast<nfds_t>(fds_.size()), 0) > 0) {
-        for (std::size_t i = 0; i < fds_.size(); ++i) {
-            const short got = fds_[i].revents;
-            if (!got) continue;
-            const auto it = socks_.find(fd_ids_[i]);
-            if (it == socks_.end()) continue;
-            const Id id = it->first;
-            Sock& s = it->second;
-            if (s.kind == Kind::Listener) {
-                if (got & POLLIN) accept_all(id, s);
-                continue;
+    if (fds_.empty() || ::poll(fds_.data(), static_cast<nfds_t>(fds_.size()), 0) <= 0) return events_;
+    // Connections first, listeners after: a client that closes and connects again between
+    // two polls must be seen to leave before its new connection comes, or a server that
+    // holds one client would take the new one while the old still counts as held, then
+    // see the old one close and hold nobody.
+    for (std::size_t i = 0; i < fds_.size(); ++i) {
+        const short got = fds_[i].revents;
+        if (!got) continue;
+        const auto it = socks_.find(fd_ids_[i]);
+        if (it == socks_.end() || it->second.kind == Kind::Listener) continue;
+        const Id id = it->first;
+        Sock& s = it->second;
+        if (s.state == State::Connecting) {
+            int err = 0;
+            socklen_t len = sizeof err;
+            if (::getsockopt(s.fd, SOL_SOCKET, SO_ERROR, &err, &len) < 0) err = errno;
+            if (err == 0 && (got & POLLOUT)) {
+                s.state = State::Open;
+                events_.push_back({Event::Type::Opened, id, 0, {}});
+            } else if (err != 0 || (got & (POLLERR | POLLHUP))) {
+                gone_.push_back(id);
             }
-            if (s.state == State::Connecting) {
-                int err = 0;
-                socklen_t len = sizeof err;
-                if (::getsockopt(s.fd, SOL_SOCKET, SO_ERROR, &err, &len) < 0) err = errno;
-                if (err == 0 && (got & POLLOUT)) {
-                    s.state = State::Open;
-                    events_.push_back({Event::Type::Opened, id, 0, {}});
-                } else if (err != 0 || (got & (POLLERR | POLLHUP))) {
-                    gone_.push_back(id);
-                }
-                continue;
-            }
-            if (got & POLLOUT) flush(s);
-            bool alive = !s.failed;
-            if (got & (POLLIN | POLLHUP | POLLERR)) alive = receive(id, s) && alive;
-            if (!alive) gone_.push_back(id);
+            continue;
         }
+        if (got & POLLOUT) flush(s);
+        bool alive = !s.failed;
+        if (got & (POLLIN | POLLHUP | POLLERR)) alive = receive(id, s) && alive;
+        if (!alive) gone_.push_back(id);
     }
     for (const Id id : gone_) drop(id, true);
+    gone_.clear();
+    for (std::size_t i = 0; i < fds_.size(); ++i) {
+        if (!(fds_[i].revents & POLLIN)) continue;
+        const auto it = socks_.find(fd_ids_[i]);
+        if (it != socks_.end() && it->second.kind == Kind::Listener) accept_all(it->first, it->second);
+    }
     return events_;
 }
 

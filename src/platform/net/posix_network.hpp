@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/net/network.hpp"
@@ -35,6 +36,7 @@ public:
     PosixNetwork& operator=(const PosixNetwork&) = delete;
 
     Id listen(std::uint16_t port, int max_connections) override;
+    std::string listen_failure() const override { return listen_failure_; }
     std::uint16_t local_port(Id listener) const override;
     Id connect(Address to) override;
     bool send(Id conn, std::span<const std::uint8_t> bytes) override;
@@ -73,6 +75,7 @@ private:
     std::vector<pollfd> fds_;
     std::vector<Id> fd_ids_;
     std::vector<Id> gone_;
+    std::string listen_failure_;
     Id next_id_ = 1;
 };
 

@@ -5,10 +5,28 @@
 // cannot deliver does nothing. Nothing here waits.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace orb::platform {
+
+// The longest identifier the game gives a games service. The local service keeps each one in
+// its file as written, so it must stay short and within one quoted value of it.
+inline constexpr std::size_t kMaxServiceIdBytes = 128;
+
+// Whether an identifier can be given to every games service the game talks to: 1 to
+// kMaxServiceIdBytes bytes, without control characters (a line break would tear the local
+// service's file) or quotes (its store drops them from values), and no blank at either end.
+// The services drop any other.
+inline bool is_service_id(std::string_view id) {
+    if (id.empty() || id.size() > kMaxServiceIdBytes) return false;
+    for (const char ch : id) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F || c == '"') return false;
+    }
+    return id.front() != ' ' && id.back() != ' ';
+}
 
 class GamesService {
 public:

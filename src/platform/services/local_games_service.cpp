@@ -13,15 +13,15 @@ namespace {
 constexpr std::string_view kProfile = "profile", kAchievements = "achievements", kProgress = "progress",
                            kScores = "scores";
 
-// An identifier the file can hold: not empty, not too long, no control characters (a line
-// break would tear the file) and no quotes (the store drops them from values).
-bool storable(std::string_view id) {
-    if (id.empty() || id.size() > LocalGamesService::kMaxIdBytes) return false;
-    for (const char ch : id) {
+// An identifier the file can hold.
+bool storable(std::string_view id) { return is_service_id(id); }
+
+// Text as a person or a program writes it: no control bytes but the tab.
+bool textual(std::string_view s) {
+    return std::none_of(s.begin(), s.end(), [](char ch) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F || c == '"') return false;
-    }
-    return id.front() != ' ' && id.back() != ' ';
+        return (c < 0x20 && c != '\t') || c == 0x7F;
+    });
 }
 
 std::string number_text(double v) {
@@ -217,50 +217,80 @@ std::string LocalGamesService::serialize() const {
     for (const Board& b : boards_)
         for (const Score& sc : b.top)
             doc.set(kScores, std::to_string(++s), number_text(sc.value) + " " + std::to_string(sc.date) + " " + b.id);
+    for (const Foreign& f : foreign_) doc.set(f.section, f.key, f.value);
     return doc.serialize();
 }
 
-void LocalGamesService::save() { storage_.replace(serialize()); }
+void LocalGamesService::save() {
+    if (!keep_file_) storage_.replace(serialize());
+}
+
+std::string LocalGamesService::file_name() const {
+    const std::string named = storage_.describe();
+    return named.empty() ? std::string("the games service's records") : named;
+}
 
 void LocalGamesService::load() {
     const store::Loaded loaded = storage_.load();
-    if (loaded.status != store::Loaded::Status::Ok) return;  // nothing yet, or not ours to touch
+    if (loaded.status == store::Loaded::Status::Missing) return;  // nothing yet
+    // Not ours to touch: the storage has said why it cannot be read.
+    keep_file_ = loaded.status != store::Loaded::Status::Ok;
+    if (keep_file_) return;
+    if (loaded.text.size() > kMaxFileBytes) {
+        // Storages that read without a bound (the browser's) are held to the file's.
+        keep_file_ = true;
+        store::report("orbelune: cannot read " + file_name() + ": it is larger than " + std::to_string(kMaxFileBytes) +
+                      " bytes, the most it may hold; the game plays on without writing it and leaves it as it is");
+        return;
+    }
     const store::IniDocument doc = store::IniDocument::parse(loaded.text);
-    bool damaged = false;
+    std::size_t dropped = 0;  // entries that could not be kept
+    bool reordered = false;
+    std::size_t foreign_bytes = 0;
 
     if (const auto v = doc.get(kProfile, "signed_in")) {
         if (*v == "1") signed_in_ = true;
-        else if (*v != "0") damaged = true;
+        else if (*v != "0") ++dropped;
     }
-    doc.each([&](std::string_view section, std::string_view, std::string_view value) {
-        if (section == kProfile) return;
-        if (section != kAchievements && section != kProgress && section != kScores) {
-            damaged = true;
+    doc.each([&](std::string_view section, std::string_view key, std::string_view value) {
+        const bool ours = section == kAchievements || section == kProgress || section == kScores ||
+                          (section == kProfile && key == "signed_in");
+        if (!ours) {
+            // A later version writes text under headers of its own: keys outside any section,
+            // or with control bytes, are damage. The rest is kept while it fits beside the
+            // most the service's own records can take.
+            foreign_bytes += section.size() + key.size() + value.size() + 8;
+            if (section.empty() || !textual(section) || !textual(key) || !textual(value) ||
+                foreign_bytes > kMaxForeignBytes)
+                ++dropped;
+            else
+                foreign_.push_back(Foreign{std::string(section), std::string(key), std::string(value)});
             return;
         }
+        if (section == kProfile) return;
         std::string_view rest = value;
         double number = 0;
         std::int64_t date = 0;
         const bool with_number = section != kAchievements;
         if (with_number && !read_double(word(rest), number)) {
-            damaged = true;
+            ++dropped;
             return;
         }
         if (!read_int(word(rest), date) || !storable(rest)) {
-            damaged = true;
+            ++dropped;
             return;
         }
         if (section == kAchievements) {
             Achievement* a = find_or_add_achievement(rest);
             if (!a || a->unlocked) {
-                damaged = true;
+                ++dropped;
                 return;
             }
             a->unlocked = date;
         } else if (section == kProgress) {
             Achievement* a = number > 0 && number <= 100 ? find_or_add_achievement(rest) : nullptr;
             if (!a || a->percent > 0) {
-                damaged = true;
+                ++dropped;
                 return;
             }
             a->percent = number;
@@ -268,7 +298,7 @@ void LocalGamesService::load() {
         } else {
             Board* b = find_or_add_board(rest);
             if (!b) {
-                damaged = true;
+                ++dropped;
                 return;
             }
             b->top.push_back(Score{number, date});
@@ -280,11 +310,20 @@ void LocalGamesService::load() {
     for (Board& b : boards_) {
         const std::vector<Score> read = b.top;
         std::stable_sort(b.top.begin(), b.top.end(), [](const Score& x, const Score& y) { return x.value > y.value; });
-        if (b.top.size() > kTopSize) b.top.resize(kTopSize);
-        damaged = damaged || b.top != read;
+        if (b.top.size() > kTopSize) {
+            dropped += b.top.size() - kTopSize;
+            b.top.resize(kTopSize);
+        }
+        reordered = reordered || b.top != read;
     }
-    // The damage is dropped from the file at once, by the same atomic replacement as any change.
-    if (damaged) save();
+    // The damage is dropped from the file at once, by the same atomic replacement as any
+    // change, and said once: the clean text needs no second repair.
+    if (dropped == 0 && !reordered) return;
+    store::report("orbelune: " + file_name() + ": damaged; written anew with what could be read (" +
+                  (dropped > 0 ? std::to_string(dropped) + (dropped == 1 ? " entry" : " entries") + " dropped"
+                               : std::string("its scores put in order")) +
+                  ")");
+    save();
 }
 
 }  // namespace orb::platform

@@ -8,9 +8,12 @@
 // save on the desktop, a local-storage key of its own in the browser. Every change replaces
 // the whole text at once through the store (an atomic replacement, as the save's). Reading
 // never fails: what cannot be read counts as absent, the rest is kept, and a damaged text
-// is written back clean. Sizes are bounded: room for every identifier of the catalogue and
-// kExtraIds others, kTopSize scores a leaderboard, identifiers of at most kMaxIdBytes bytes;
-// larger input is ignored.
+// is written back clean at once, said in one message. Sections and keys that are no one's
+// here (a later version's, say) are kept and written back after the service's own. Sizes
+// are bounded: room for every identifier of the catalogue and kExtraIds others, kTopSize
+// scores a leaderboard, identifiers of at most kMaxIdBytes bytes, a text of at most
+// kMaxFileBytes; larger input is ignored. A text that cannot be read, or is larger, is left
+// as it is: the session's records are then kept in memory only.
 //
 // The text, an INI document:
 //   [profile]       signed_in="1"
@@ -44,7 +47,13 @@ public:
 
     static constexpr std::size_t kTopSize = 10;
     static constexpr std::size_t kExtraIds = 32;
-    static constexpr std::size_t kMaxIdBytes = 128;
+    static constexpr std::size_t kMaxIdBytes = kMaxServiceIdBytes;
+    // The largest text read. Everything the service writes of its own, with every identifier
+    // at its longest and every leaderboard full, is under 100 KB (the catalogue's real
+    // identifiers make a few KB); the sections of no one's are kept up to kMaxForeignBytes,
+    // so what it writes always fits what it reads.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{256} << 10;
+    static constexpr std::size_t kMaxForeignBytes = kMaxFileBytes / 2;
     static constexpr int kBannerFrames = 120;      // about 2 s at 60 frames a second
     static constexpr std::size_t kBannerQueue = 8;  // unlocks waiting for their banner
 
@@ -105,6 +114,14 @@ public:
 
     // Where the close control of a view is (a square, view units), for the frontends' tests.
     static constexpr double kCloseX = 432, kCloseY = 52, kCloseHalf = 34;
+    // The banner's gold frame at rest, in view units. It comes down at the top middle, as a
+    // phone's does, and stays clear of the top corners, where the main menu has its sign-in
+    // and exit buttons: the first menu earns an achievement, and its banner must not hide
+    // them. Its texts start right of the medal and are cut short with "..." past
+    // kBannerTextWidth (the catalogue's names all fit whole).
+    static constexpr double kBannerLeft = 96, kBannerRight = 384, kBannerTop = 8, kBannerHeight = 74;
+    static constexpr double kBannerTextX = kBannerLeft + 46;
+    static constexpr double kBannerTextWidth = kBannerRight - 8 - kBannerTextX;
 
     // Dates as the views write them: "24 dic 2026" / "24 Dec 2026".
     static std::string format_date(std::int64_t seconds, ServiceLanguage l);
@@ -123,9 +140,14 @@ private:
         std::vector<Score> top;
     };
     struct Row;  // one line of a view's layout (service_views.cpp)
+    struct Foreign {  // a key of no one's here, kept as it was read
+        std::string section, key, value;
+    };
 
     void load();
     void save();
+    // The storage as the messages name it.
+    std::string file_name() const;
     bool admit(std::string_view id, std::size_t unknown_count, bool known) const;
     Achievement* find_or_add_achievement(std::string_view id);
     Board* find_or_add_board(std::string_view id);
@@ -143,6 +165,8 @@ private:
     bool sign_in_fails_ = false;
     std::vector<Achievement> achievements_;
     std::vector<Board> boards_;
+    std::vector<Foreign> foreign_;
+    bool keep_file_ = false;  // the stored text could not be read: never replaced
 
     View view_ = View::None;
     ServiceLanguage language_ = ServiceLanguage::English;

@@ -62,6 +62,22 @@ std::vector<std::string> wrap(std::string_view role, std::string_view text, doub
     return lines;
 }
 
+// The text whole when it fits `width`, else cut after a whole character and ended with "...".
+std::string fitted(std::string_view role, std::string_view text, double width) {
+    if (render::Canvas::measure_text(role, text).width <= width) return std::string(text);
+    std::string_view kept = text;
+    while (!kept.empty()) {
+        // Off goes the last character: its continuation bytes, then its first byte.
+        for (bool first = false; !kept.empty() && !first;) {
+            first = (static_cast<unsigned char>(kept.back()) & 0xC0) != 0x80;
+            kept.remove_suffix(1);
+        }
+        const std::string tried = std::string(kept) + "...";
+        if (render::Canvas::measure_text(role, tried).width <= width) return tried;
+    }
+    return "...";
+}
+
 // Civil date of a day count since 1970-01-01 (proleptic Gregorian).
 void civil(std::int64_t days, std::int64_t& y, int& m, int& d) {
     days += 719468;
@@ -293,30 +309,34 @@ void LocalGamesService::draw_view(render::Canvas& canvas) const {
 void LocalGamesService::draw_banner(render::Canvas& canvas) const {
     if (banners_.empty()) return;
     const std::string& id = banners_.front();
-    constexpr double kHeight = 74, kRest = 8, kSlide = 12;
+    constexpr double kSlide = 12;
     // Slides down from above the view, rests, and slides back up.
     const double in = std::min(1.0, (banner_age_ + 1) / kSlide);
     const double out = std::min(1.0, (kBannerFrames - banner_age_) / kSlide);
     const double shown = std::min(in, out);
-    const float top = static_cast<float>(kRest - (1 - shown) * (kHeight + kRest));
-    const float bottom = top + static_cast<float>(kHeight);
+    const float top = static_cast<float>(kBannerTop - (1 - shown) * (kBannerHeight + kBannerTop));
+    const float bottom = top + static_cast<float>(kBannerHeight);
+    const auto left = static_cast<float>(kBannerLeft), right = static_cast<float>(kBannerRight);
     // A shadow reaching past the sides of an opaque gold frame and three pixels below it, and
     // inside the frame a band that lets a little of the gold through. The banner is on the screen for seconds on end, over a
     // game that needs its time, so each pixel is laid down once: the shadow only where the
     // gold leaves it showing, and the band as the one colour it makes over the gold.
     constexpr Color kShadow = Color::hex(0x000814);
-    canvas.fill_rect(13, top + 3, 16, bottom + 3, kShadow, 0.5f);
-    canvas.fill_rect(464, top + 3, 470, bottom + 3, kShadow, 0.5f);
-    canvas.fill_rect(16, bottom, 464, bottom + 3, kShadow, 0.5f);
-    canvas.fill_rect(16, top, 464, bottom, kGold);
-    canvas.fill_rect(19, top + 3, 461, bottom - 3, render::Canvas::blended(kGold, kBand, 0.96f));
+    canvas.fill_rect(left - 3, top + 3, left, bottom + 3, kShadow, 0.5f);
+    canvas.fill_rect(right, top + 3, right + 6, bottom + 3, kShadow, 0.5f);
+    canvas.fill_rect(left, bottom, right, bottom + 3, kShadow, 0.5f);
+    canvas.fill_rect(left, top, right, bottom, kGold);
+    canvas.fill_rect(left + 3, top + 3, right - 3, bottom - 3, render::Canvas::blended(kGold, kBand, 0.96f));
     if (const assets::Sprite* medal = assets::sprite("servicio_medalla"))
-        canvas.draw_sprite({medal, 0, 56, top + static_cast<float>(kHeight / 2)});
+        canvas.draw_sprite({medal, 0, left + 24, top + static_cast<float>(kBannerHeight / 2)});
     const ServiceLanguage l = language_;
-    canvas.draw_text("fuente_4", kTextX, top + 10, tr(l, "¡Logro desbloqueado!", "Achievement unlocked!"), Align::Left,
-                     kGold);
+    const auto x = static_cast<float>(kBannerTextX);
+    canvas.draw_text("fuente_4", x, top + 10,
+                     fitted("fuente_4", tr(l, "¡Logro desbloqueado!", "Achievement unlocked!"), kBannerTextWidth),
+                     Align::Left, kGold);
     const CatalogueEntry* e = catalogue_.achievement(id);
-    canvas.draw_text("fuente_3", kTextX, top + 40, e ? std::string(e->name(l)) : id, Align::Left, kWhite);
+    canvas.draw_text("fuente_3", x, top + 40, fitted("fuente_3", e ? e->name(l) : std::string_view(id), kBannerTextWidth),
+                     Align::Left, kWhite);
 }
 
 }  // namespace orb::platform

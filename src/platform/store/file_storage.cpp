@@ -44,12 +44,6 @@ std::string join(const std::string& dir, const std::string& name) {
 
 std::string reason(int err) { return std::strerror(err); }
 
-std::string folder_line(const std::string& dir, int err) {
-    return "cannot make the save folder '" + (dir.empty() ? std::string(".") : dir) + "': " + reason(err);
-}
-std::string temp_line(const std::string& dir, int err) {
-    return "cannot create a file in the save folder '" + (dir.empty() ? std::string(".") : dir) + "': " + reason(err);
-}
 
 // mkdir -p: the save folder may be several levels deep and none of them there yet. Sets
 // errno on failure.
@@ -185,7 +179,19 @@ void ignore_file_size_signal() {
 
 }  // namespace
 
-FileStorage::FileStorage(std::string path) : path_(std::move(path)) { ignore_file_size_signal(); }
+FileStorage::FileStorage(std::string path, FileRole role) : path_(std::move(path)), role_(std::move(role)) {
+    ignore_file_size_signal();
+}
+
+std::string FileStorage::describe() const { return role_.name + " '" + path_ + "'"; }
+
+std::string FileStorage::folder_line(const std::string& dir, int err) const {
+    return "cannot make " + role_.folder + " '" + (dir.empty() ? std::string(".") : dir) + "': " + reason(err);
+}
+
+std::string FileStorage::temp_line(const std::string& dir, int err) const {
+    return "cannot create a file in " + role_.folder + " '" + (dir.empty() ? std::string(".") : dir) + "': " + reason(err);
+}
 
 FileStorage::~FileStorage() {
     if (lock_fd_ >= 0) ::close(lock_fd_);
@@ -221,8 +227,8 @@ std::optional<std::string> FileStorage::read() {
 
 Loaded FileStorage::unreadable(const std::string& why) {
     read_only_ = true;
-    fault(Fault::Unreadable, "cannot read the save '" + path_ + "': " + why +
-                                 "; the game plays on without saving and leaves the file as it is");
+    fault(Fault::Unreadable, "cannot read " + role_.name + " '" + path_ + "': " + why + "; the game plays on " +
+                                 role_.without + " and leaves the file as it is");
     return Loaded{Loaded::Status::Unreadable, {}, why};
 }
 
@@ -246,14 +252,13 @@ Loaded FileStorage::load() {
         ::close(fd);
         return unreadable(S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
     }
-    // Said with the file's size when it is known (0: it grew while being read).
-    const auto too_large = [&](std::uint64_t size) {
+    // Bounded before anything is read: a huge file costs neither the time nor the memory.
+    const std::size_t most = role_.max_read > 0 ? role_.max_read : SIZE_MAX;
+    auto too_large = [&] {
         ::close(fd);
-        return unreadable((size > 0 ? "it is " + std::to_string(size) + " bytes, more than the "
-                                    : std::string("it is more than the ")) +
-                          std::to_string(kMaxReadBytes) + " bytes a save is read to");
+        return unreadable("it is larger than " + std::to_string(most) + " bytes, the most it may hold");
     };
-    if (static_cast<std::uint64_t>(st.st_size) > kMaxReadBytes) return too_large(static_cast<std::uint64_t>(st.st_size));
+    if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > most) return too_large();
     std::string text;
     if (st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[16384];
@@ -271,8 +276,7 @@ Loaded FileStorage::load() {
             return unreadable(reason(err));
         }
         text.append(buffer, static_cast<std::size_t>(n));
-        // A file that grows while it is read is bounded all the same.
-        if (text.size() > kMaxReadBytes) return too_large(0);
+        if (text.size() > most) return too_large();  // grown since it was measured
     }
     ::close(fd);
     if (const Utf16 kind = utf16_kind(text); kind != Utf16::No) {
@@ -324,8 +328,8 @@ bool FileStorage::hold_lock() {
             if (lerr == EWOULDBLOCK) {
                 read_only_ = true;
                 locked_ = true;
-                fault(Fault::Locked, "another copy of the game is using the save '" + path_ +
-                                         "'; this one plays without saving");
+                fault(Fault::Locked, "another copy of the game is using " + role_.name + " '" + path_ +
+                                         "'; this one plays " + role_.without);
                 return false;
             }
             err = lerr;
@@ -334,7 +338,7 @@ bool FileStorage::hold_lock() {
     if (err != 0) {
         // Without a lock file the game still tries to save; the writes report their own
         // failure.
-        fault(Fault::LockFailed, "cannot lock the save '" + lock_path + "': " + reason(err));
+        fault(Fault::LockFailed, "cannot lock " + role_.name + " '" + lock_path + "': " + reason(err));
         return false;
     }
     lock_fd_ = fd;
@@ -354,7 +358,7 @@ bool FileStorage::replace(std::string_view text) {
     if (read_only_) return false;  // unreadable or locked by another copy: said at the time
     failing_ = true;               // until this one is through
     if (text.size() > kMaxSaveBytes && text.size() > loaded_size_) {
-        fault(Fault::TooLarge, "not saving to '" + path_ + "': the save would grow to " +
+        fault(Fault::TooLarge, "not saving to '" + path_ + "': " + role_.name + " would grow to " +
                                    std::to_string(text.size()) + " bytes, past the limit of " +
                                    std::to_string(kMaxSaveBytes));
         return false;
@@ -366,9 +370,8 @@ bool FileStorage::replace(std::string_view text) {
     // A rename would swap a file the player made read-only as easily as any other; the game
     // leaves it alone, and saves again as soon as it may.
     if (exists && !may_write(dest, old)) {
-        fault(Fault::ReadOnlyFile, "the save '" + dest +
-                                       "' is read-only: the game leaves it as it is and plays on, saving again "
-                                       "once the file may be written");
+        fault(Fault::ReadOnlyFile, role_.name + " '" + dest + "' is read-only: the game leaves it as it is and plays on " +
+                                       role_.without + " until it may be written");
         return false;
     }
     // The new text goes to a file of its own first, is put on the disk, and rename() then
@@ -425,16 +428,16 @@ bool FileStorage::replace(std::string_view text) {
     if (err != 0) {
         ::unlink(tmp.c_str());
         if (sync_failed)
-            fault(Fault::Sync, "cannot put the save '" + dest + "' on the disk: " + reason(err));
+            fault(Fault::Sync, "cannot put " + role_.name + " '" + dest + "' on the disk: " + reason(err));
         else
-            fault(Fault::Write, "cannot write the save '" + dest + "': " + reason(err));
+            fault(Fault::Write, "cannot write " + role_.name + " '" + dest + "': " + reason(err));
         return false;
     }
     err = step(Step::Rename);
     if (err == 0 && ::rename(tmp.c_str(), dest.c_str()) != 0) err = errno;
     if (err != 0) {
         ::unlink(tmp.c_str());
-        fault(Fault::Rename, "cannot replace the save '" + dest + "': " + reason(err));
+        fault(Fault::Rename, "cannot replace " + role_.name + " '" + dest + "': " + reason(err));
         return false;
     }
     loaded_size_ = text.size();
@@ -453,7 +456,7 @@ bool FileStorage::replace(std::string_view text) {
     err = synced(err);
     if (err != 0) {
         // The new text is in place; the next try puts it on the disk.
-        fault(Fault::Sync, "cannot put the save folder '" + folder + "' on the disk: " + reason(err));
+        fault(Fault::Sync, "cannot put " + role_.folder + " '" + folder + "' on the disk: " + reason(err));
         return false;
     }
     failing_ = false;

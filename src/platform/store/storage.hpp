@@ -63,8 +63,9 @@ public:
     // trying.
     virtual bool writable() const { return true; }
     virtual Problem problem() const { return Problem::None; }
-    // Where the text is kept, for messages ("" when nowhere worth naming).
-    virtual std::string location() const { return {}; }
+    // What the text is and where, as a message names it ("the save 'DIR/kova.vrn'"); empty
+    // when it has no name of its own.
+    virtual std::string describe() const { return {}; }
 };
 
 class MemoryStorage final : public Storage {
@@ -84,6 +85,18 @@ private:
     int writes_ = 0;
 };
 
+// How a FileStorage's messages speak of its file, and how much of it a load reads. The save's
+// words are the default; another file the game keeps beside the save (the games service's)
+// gives its own, so that no message about it says "the save".
+struct FileRole {
+    std::string name = "the save";           // "cannot read the save '...'"
+    std::string folder = "the save folder";  // "cannot make the save folder '...'"
+    std::string without = "without saving";  // how the game plays on when it cannot write the file
+    // A larger file is not read: it counts as unreadable, so it is left as it is and never
+    // written. The save's bound unless a role gives its own; 0 reads a file of any size.
+    std::size_t max_read = kMaxReadBytes;
+};
+
 // A file on disk. replace() writes a temporary file of a fresh name beside the file (created
 // exclusively, never through a link), fsyncs it, renames it over the file and fsyncs the
 // folder, so a power cut at any moment leaves the old text or the new one, never an empty or
@@ -93,10 +106,10 @@ private:
 // Nothing here stops the game: every failure is a false return and one line through
 // report() per kind of failure and FileStorage, naming what failed, the path and the
 // system's reason; one cause gives one line, however many steps it fails. A save that
-// exists but cannot be read (or is past kMaxReadBytes, or is UTF-16 that does not decode) is
-// never replaced. A save file without write permission is not replaced either while it
-// stays so. A save stored as UTF-16 (with or without a byte-order mark) is read as text,
-// and written back as UTF-8.
+// exists but cannot be read (or is past its role's max_read, or is UTF-16 that does not
+// decode) is never replaced. A save file without write permission is not replaced either
+// while it stays so. A save stored as UTF-16 (with or without a byte-order mark) is read as
+// text, and written back as UTF-8.
 class FileStorage final : public Storage {
 public:
     // The steps of a load and a replace, for tests that make one fail or stop the process at it.
@@ -104,7 +117,7 @@ public:
     // Called before each step; a nonzero errno value makes the step fail with it.
     using FaultHook = std::function<int(Step)>;
 
-    explicit FileStorage(std::string path);
+    explicit FileStorage(std::string path, FileRole role = {});
     ~FileStorage() override;
     FileStorage(const FileStorage&) = delete;
     FileStorage& operator=(const FileStorage&) = delete;
@@ -114,7 +127,7 @@ public:
     bool replace(std::string_view text) override;
     bool writable() const override { return !read_only_; }
     Problem problem() const override;
-    std::string location() const override { return path_; }
+    std::string describe() const override;
     const std::string& path() const { return path_; }
 
     // Takes the lock that makes this process the save's one writer (a lock file beside the
@@ -132,8 +145,11 @@ private:
     int step(Step s);
     std::string target() const;
     Loaded unreadable(const std::string& why);
+    std::string folder_line(const std::string& dir, int err) const;
+    std::string temp_line(const std::string& dir, int err) const;
 
     std::string path_;
+    FileRole role_;
     bool read_only_ = false;
     bool locked_ = false;   // by another copy
     bool failing_ = false;  // the last replace failed

@@ -149,14 +149,16 @@ void Personaje::start_fast_drop() {
     caidar = true;
 }
 
+bool Personaje::lower_than_press(double y_in_view) const { return y_in_view - py > engine::kTapSlop; }
+
 void Personaje::on_global_release(Ctx& c, double, double release_y) {
-    if (release_y - c.eng().view_y > py && tpy == 0) start_fast_drop();
+    if (lower_than_press(release_y - c.eng().view_y) && tpy == 0) start_fast_drop();
 }
 
 void Personaje::on_timer(Ctx& c, int n) {
     switch (n) {
         case kSwipeCheckTimer:  // a finger already lower is a swipe down
-            if (c.eng().pointer_y() - c.eng().view_y > py) {
+            if (lower_than_press(c.eng().pointer_y() - c.eng().view_y)) {
                 tpy = 1;
                 start_fast_drop();
             }

@@ -55,6 +55,9 @@ private:
     void land(Ctx& c);
     bool press_on_any(Ctx& c, double x, double y, std::span<const std::string_view> kinds) const;
     void start_fast_drop();
+    // A swipe down: the finger, in view units, is lower than at the press by more than the
+    // tap slop, so the drift of a lifting finger is still a tap and never a fast drop.
+    bool lower_than_press(double y_in_view) const;
 };
 
 }  // namespace orb::run

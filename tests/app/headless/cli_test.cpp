@@ -14,6 +14,8 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include "app/headless/runner.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -169,7 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"# c\n\n3 jump 1 2\n", "3: unknown event 'jump'"},
                       BadLine{"3 press 1\n", "1: expected '<frame> press <x> <y>'"},
                       BadLine{"3 move a b\n", "1: coordinates must be numbers"},
-                      BadLine{"3 key menu\n", "1: unknown key 'menu'"}),
+                      BadLine{"3 key menu\n", "1: unknown key 'menu'"},
+                      // A binary file's bytes are quoted readably, and a long word is cut.
+                      BadLine{"\x01\x7f" "ab press 1 2\n", "1: '\\x01\\x7fab' is not a frame number"},
+                      BadLine{"3 key fffffffffffffffffffffffffffffffffffffffffffffffff\n",
+                              "1: unknown key 'ffffffffffffffffffffffffffffffffffffffff...'"}),
     [](const auto& info) { return "line" + std::to_string(info.index); });
 
 // In every build, with the window or without: the usage on the standard output, exit 0.
@@ -216,6 +222,45 @@ TEST_F(Cli, EventsAfterTheLastFrameAreWarnedAbout) {
     EXPECT_EQ(run("--headless --frames 12 --input " + dir + "/in.txt").err, "");
 }
 
+// The script's bounds: the longest line, checked wherever it stands, comments included, and
+// the whole file's size, so that no file, however large or endless, is read far past them.
+TEST_F(Cli, AScriptLinePastTheLongestIsRefusedNamingIt) {
+    const std::size_t most = orb::headless::kMaxScriptLineBytes;
+    const std::string longest = "3 key back #" + std::string(most - 12, 'x');
+    ASSERT_EQ(longest.size(), most);
+    write(dir + "/in.txt", "1 key back\n" + longest + "\n4 key back\n");
+    Result r = run("--headless --frames 5 --input " + dir + "/in.txt");
+    EXPECT_EQ(r.code, 0) << "a line of the longest length is a line like any: " << r.err;
+
+    write(dir + "/in.txt", "1 key back\n" + longest + "\n# " + std::string(most - 1, 'x') + "\n4 key back\n");
+    r = run("--headless --frames 5 --input " + dir + "/in.txt");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, dir + "/in.txt:3: the line is longer than " + std::to_string(most) + " bytes\n");
+}
+
+TEST_F(Cli, AScriptPastTheLargestIsRefusedWhole) {
+    // Short, good lines all through: only the size is wrong.
+    const std::string line = "1 key back\n";
+    std::string text;
+    text.reserve(orb::headless::kMaxScriptBytes + line.size());
+    while (text.size() <= orb::headless::kMaxScriptBytes) text += line;
+    write(dir + "/in.txt", text);
+    text = {};
+    const Result r = run("--headless --frames 2 --input " + dir + "/in.txt");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "orbelune: --input: '" + dir + "/in.txt' is larger than 32 MiB (" +
+                         std::to_string(orb::headless::kMaxScriptBytes) + " bytes), the most a script may hold\n");
+}
+
+// A device that never ends: refused at its first line, at once, in a bounded memory.
+TEST_F(Cli, AnEndlessInputIsRefusedAtItsFirstLine) {
+    if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
+    const Result r = run("--headless --frames 2 --input /dev/zero", "timeout 60 ");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "/dev/zero:1: the line is longer than " + std::to_string(orb::headless::kMaxScriptLineBytes) +
+                         " bytes\n");
+}
+
 // A FIFO in the save's place would block a plain read for ever; it is not a save at all.
 TEST_F(Cli, AFifoNamedLikeTheSaveDoesNotHangTheRunner) {
     fs::create_directories(dir + "/save");
@@ -233,6 +278,60 @@ TEST_F(Cli, AnUnreadableSaveIsKeptAndSaidOnce) {
     EXPECT_EQ(r.err, "orbelune: cannot read the save '" + dir + "/save/kova.vrn': it is a folder; the game plays on "
                      "without saving and leaves the file as it is\n");
     EXPECT_TRUE(fs::is_directory(dir + "/save/kova.vrn"));
+}
+
+// The local games service's file beside the save: its faults are said naming it, never as
+// the save's, and it is left as it is.
+TEST_F(Cli, AGamesServiceFileThatCannotBeReadIsNamedAsItselfAndKept) {
+    fs::create_directories(dir + "/save/services.ini");
+    write(dir + "/save/kova.vrn", "[Juego]\nIdioma=2\n");
+    const Result r = run("--headless --frames 200 --save-dir " + dir + "/save --games-service local");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "orbelune: cannot read the games service's file '" + dir + "/save/services.ini': it is a folder; "
+                     "the game plays on without writing it and leaves the file as it is\n");
+    EXPECT_TRUE(fs::is_directory(dir + "/save/services.ini"));
+}
+
+TEST_F(Cli, AHugeGamesServiceFileIsLeftUnreadAndAsItIs) {
+    fs::create_directories(dir + "/save");
+    write(dir + "/save/kova.vrn", "[Juego]\nIdioma=2\n");
+    const std::string file = dir + "/save/services.ini";
+    write(file, "[achievements]\n1=\"5 orbelune.logro_animal_2\"\n");
+    const std::uintmax_t huge = std::uintmax_t{150} << 20;
+    fs::resize_file(file, huge);  // sparse: large to read, free to make
+    const Result r = run("--headless --frames 200 --save-dir " + dir + "/save --games-service local --state " + dir +
+                             "/s.json",
+                         "timeout 60 ");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "orbelune: cannot read the games service's file '" + file + "': it is larger than 262144 bytes, "
+                     "the most it may hold; the game plays on without writing it and leaves the file as it is\n");
+    EXPECT_EQ(fs::file_size(file), huge);
+    std::string head(14, '\0');
+    std::ifstream(file, std::ios::binary).read(head.data(), 14);
+    EXPECT_EQ(head, "[achievements]") << "not written over";
+    EXPECT_NE(read(dir + "/s.json").find("\"scene\":\"Men_\""), std::string::npos) << "the game went on";
+}
+
+TEST_F(Cli, ADamagedGamesServiceFileIsWrittenAnewOnceKeepingSectionsOfNoOnes) {
+    fs::create_directories(dir + "/save");
+    write(dir + "/save/kova.vrn", "[Juego]\nIdioma=2\n");
+    const std::string file = dir + "/save/services.ini";
+    write(file, "[profile]\nsigned_in=\"1\"\n[achievements]\n1=\"5 orbelune.logro_animal_2\"\n2=\"soon\"\n"
+                "[friends]\nana=\"since 2025\"\n");
+    Result r = run("--headless --frames 200 --save-dir " + dir + "/save --games-service local");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "orbelune: the games service's file '" + file + "': damaged; written anew with what could be read "
+                     "(1 entry dropped)\n");
+    const std::string clean = read(file);
+    EXPECT_EQ(clean.find("soon"), std::string::npos) << clean;
+    EXPECT_NE(clean.find("[friends]\nana=\"since 2025\"\n"), std::string::npos) << clean;
+    EXPECT_NE(clean.find("5 orbelune.logro_animal_2"), std::string::npos) << clean;
+    EXPECT_NE(clean.find("orbelune.logro_animal_1"), std::string::npos) << "the menu's unlock was written: " << clean;
+
+    r = run("--headless --frames 200 --save-dir " + dir + "/save --games-service local");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "") << "repaired once";
+    EXPECT_EQ(read(file), clean);
 }
 
 TEST_F(Cli, DesktopModeRejectsUnknownOptions) {

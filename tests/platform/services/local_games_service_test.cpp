@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -289,6 +290,101 @@ INSTANTIATE_TEST_SUITE_P(
                     {96, 969}}}),
     [](const auto& info) { return "kind" + std::to_string(info.index); });
 
+// The store's messages while a test runs, instead of on the standard error.
+class Reports {
+public:
+    Reports() {
+        store::set_reporter([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~Reports() { store::set_reporter({}); }
+    std::vector<std::string> lines;
+};
+
+// A later version's sections (and its keys in the profile) are no damage: kept and written
+// back. Damage beside them is repaired at once, and said once.
+TEST(LocalGamesService, ADamagedTextIsWrittenAnewOnceWithOneMessageKeepingSectionsOfNoOnes) {
+    Reports reports;
+    const std::string text = "[profile]\nsigned_in=\"1\"\navatar=\"fox\"\n"
+                             "[achievements]\n1=\"700 a.one\"\n2=\"broken\"\n"
+                             "[weather]\nsun=\"1\"\nwind=\"west 4\"\n"
+                             "[scores]\n1=\"30 900 b.points\"\n";
+    Service s(text);
+    EXPECT_EQ(s->earned("a.one"), 700);
+    EXPECT_EQ(s->sign_in_state(), "true");
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_EQ(reports.lines[0], "orbelune: the games service's records: damaged; written anew with what could be read "
+                                "(1 entry dropped)");
+    ASSERT_EQ(s.storage.writes(), 1);
+    const std::string clean = *s.storage.text();
+    EXPECT_EQ(clean.find("broken"), std::string::npos) << clean;
+    const store::IniDocument doc = store::IniDocument::parse(clean);
+    EXPECT_EQ(doc.get("weather", "sun"), "1") << clean;
+    EXPECT_EQ(doc.get("weather", "wind"), "west 4") << clean;
+    EXPECT_EQ(doc.get("profile", "avatar"), "fox") << clean;
+
+    // Kept through the changes that follow, and no repair the next time.
+    s->unlock_achievement("a.two");
+    s.reopen();
+    EXPECT_EQ(reports.lines.size(), 1u);
+    EXPECT_EQ(s.storage.writes(), 2);
+    EXPECT_EQ(store::IniDocument::parse(*s.storage.text()).get("weather", "wind"), "west 4");
+    EXPECT_TRUE(s->earned("a.two"));
+}
+
+// Storages that read without a bound of their own (the browser's) are held to the file's.
+TEST(LocalGamesService, ATextPastTheLargestIsNotReadAndLeftAsItIs) {
+    Reports reports;
+    std::string text = good_file();
+    while (text.size() < LocalGamesService::kMaxFileBytes) text += "; a note\n";
+    text.resize(LocalGamesService::kMaxFileBytes, ';');
+    {
+        Service largest(text);
+        EXPECT_EQ(largest->earned("a.one"), 700) << "a text of the largest size is read";
+        EXPECT_TRUE(reports.lines.empty()) << reports.lines.front();
+    }
+    text += "\n";
+    Service s(text);
+    EXPECT_EQ(s->earned("a.one"), std::nullopt) << "nothing of it is read";
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_EQ(reports.lines[0], "orbelune: cannot read the games service's records: it is larger than 262144 bytes, the "
+                                "most it may hold; the game plays on without writing it and leaves it as it is");
+    s->unlock_achievement("a.two");
+    s->submit_score("b.points", 5, "");
+    EXPECT_TRUE(s->earned("a.two")) << "the session keeps what it earns, in memory";
+    EXPECT_EQ(s.storage.writes(), 0);
+    EXPECT_EQ(s.storage.text(), text);
+}
+
+// However full the service's own records and however much of no one's the file held, what it
+// writes is a text it reads back whole.
+TEST(LocalGamesService, WhatItWritesAlwaysFitsWhatItReads) {
+    Reports reports;
+    std::string text = "[notes]\n";
+    for (int i = 0; text.size() < LocalGamesService::kMaxFileBytes - 200; ++i)
+        text += "n" + std::to_string(i) + "=\"" + std::string(90, 'x') + "\"\n";
+    Service s(text);
+    ASSERT_EQ(reports.lines.size(), 1u) << "the notes past the room for them are dropped, and that is said";
+    EXPECT_NE(reports.lines[0].find("entries dropped"), std::string::npos) << reports.lines[0];
+    const std::string id_tail(LocalGamesService::kMaxIdBytes - 4, 'i');
+    for (std::size_t n = 0; n < LocalGamesService::kExtraIds + 3; ++n) {
+        const std::string id = std::to_string(1000 + n) + id_tail;
+        s->unlock_achievement(id);
+        s->post_achievement(id, 55.55555555555555);
+        for (int score = 0; score < 12; ++score) s->submit_score(id, 1e300 / (score + 1), "");
+    }
+    for (const char* own : {"a.one", "a.two", "a.three", "b.points", "b.games"}) {
+        s->post_achievement(own, 12.345678901234567);
+        s->unlock_achievement(own);
+        for (int score = 0; score < 12; ++score) s->submit_score(own, -1e-300 * (score + 1), "");
+    }
+    ASSERT_TRUE(s.storage.text());
+    EXPECT_LE(s.storage.text()->size(), LocalGamesService::kMaxFileBytes);
+    const std::string written = *s.storage.text();
+    s.reopen();
+    EXPECT_EQ(reports.lines.size(), 1u) << reports.lines.back();
+    EXPECT_EQ(s->serialize(), written) << "read back whole, with no repair";
+}
+
 TEST(LocalGamesService, ThousandsOfUnknownIdentifiersInTheFileAreBounded) {
     std::string t = "[achievements]\n";
     for (int i = 0; i < 3000; ++i) t += std::to_string(i) + "=\"5 other." + std::to_string(i) + "\"\n";
@@ -511,6 +607,39 @@ TEST(LocalGamesServiceBanner, IsDrawnAtTheTopOnlyWhileShowing) {
     EXPECT_EQ(canvas.at(240, 400), under) << "the banner keeps to the top of the screen";
 }
 
+// Whatever it announces, a catalogued name or a long identifier of no catalogue's, the
+// banner keeps to its frame and shadow: a long name is cut short, never drawn past them.
+TEST(LocalGamesServiceBanner, KeepsToItsFrameWhateverTheName) {
+    std::string accented;
+    while (accented.size() + 2 <= LocalGamesService::kMaxIdBytes) accented += "ñ";
+    for (const std::string& id : {std::string("a.one"), std::string(LocalGamesService::kMaxIdBytes, 'W'), accented}) {
+        for (const ServiceLanguage l : {ServiceLanguage::Spanish, ServiceLanguage::English}) {
+            Service s;
+            s->set_language(l);
+            s->unlock_achievement(id);
+            ASSERT_EQ(s->banner(), id);
+            for (int i = 0; i < 30; ++i) s->tick();  // at rest
+            const render::Color under = render::Color::hex(0x102030);
+            render::Canvas canvas;
+            canvas.clear(under);
+            s->draw_banner(canvas);
+            int left = render::Canvas::kWidth, right = -1, top = render::Canvas::kHeight, bottom = -1;
+            for (int y = 0; y < render::Canvas::kHeight; ++y)
+                for (int x = 0; x < render::Canvas::kWidth; ++x)
+                    if (canvas.at(x, y) != under) {
+                        left = std::min(left, x);
+                        right = std::max(right, x + 1);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y + 1);
+                    }
+            EXPECT_EQ(left, LocalGamesService::kBannerLeft - 3) << id;
+            EXPECT_EQ(right, LocalGamesService::kBannerRight + 6) << id;
+            EXPECT_EQ(top, LocalGamesService::kBannerTop) << id;
+            EXPECT_EQ(bottom, LocalGamesService::kBannerTop + LocalGamesService::kBannerHeight + 3) << id;
+        }
+    }
+}
+
 // --- The catalogue -------------------------------------------------------------------------
 
 TEST(ServiceCatalogue, ReadsItsEntriesAndSaysWhichLinesItSkipped) {
@@ -567,14 +696,19 @@ TEST(ServiceCatalogue, TheGamesCatalogueNamesEveryAchievementAndLeaderboardInBot
 }
 
 TEST(ServiceCatalogue, TheGamesTextsFitTheirRows) {
-    // A name on one line of the list, a description on at most two.
+    // A name on one line of the list, a description on at most two; and in the banner, which
+    // is narrower, the name and its title whole, never cut short.
     const double column = 480 - 96 - 24;
     for (const CatalogueEntry& e : ServiceCatalogue::built_in().achievements) {
         for (ServiceLanguage l : {ServiceLanguage::Spanish, ServiceLanguage::English}) {
             EXPECT_LE(render::Canvas::measure_text("fuente_3", e.name(l)).width, column) << e.id;
             EXPECT_LE(render::Canvas::measure_text("fuente_4", e.description(l)).width, 2 * column - 60) << e.id;
+            EXPECT_LE(render::Canvas::measure_text("fuente_3", e.name(l)).width, LocalGamesService::kBannerTextWidth)
+                << e.id;
         }
     }
+    for (const char* title : {"¡Logro desbloqueado!", "Achievement unlocked!"})
+        EXPECT_LE(render::Canvas::measure_text("fuente_4", title).width, LocalGamesService::kBannerTextWidth) << title;
 }
 
 }  // namespace
