@@ -55,8 +55,10 @@ TEST_P(FrameClockRates, SixtyGameFramesForEverySecondOfWallTime) {
 }
 
 // The frame stepped at once starts the game's frames: from then on, by every refresh, the
-// game has stepped that one and then as many as whole frames have passed, within half a
-// frame (the nearest whole number), so starting at once costs the pace nothing.
+// game has stepped that one and then as many as whole frames have passed, within less than
+// a frame either way (the first frame is held a whole step of the display's cadence, so at
+// 240 Hz the game is up to three quarters of a frame behind the time just before a step),
+// so starting at once costs the pace nothing.
 TEST_P(FrameClockRates, TheFirstFrameIsSteppedAtOnceAndTheRestFallOnWholeFramesFromIt) {
     const Rate r = GetParam();
     FrameClock clock;
@@ -69,7 +71,7 @@ TEST_P(FrameClockRates, TheFirstFrameIsSteppedAtOnceAndTheRestFallOnWholeFramesF
         t += period + (i % 2 ? r.jitter_ms : -r.jitter_ms);
         total += clock.advance(t);
         const double owed = 1 + (t - start) / FrameClock::kFrameMs;
-        ASSERT_LE(std::fabs(total - owed), 0.5 + 1e-6) << "refresh " << i << " at " << t - start << " ms";
+        ASSERT_LT(std::fabs(total - owed), 1.0) << "refresh " << i << " at " << t - start << " ms";
     }
 }
 
@@ -227,6 +229,215 @@ TEST(FrameClock, TimeThatRunsBackwardsStepsNothing) {
     // From the earlier timestamp on it counts normally.
     t -= 500;
     EXPECT_EQ(sum(refreshes(clock, t, 60, FrameClock::kFrameMs)), 60);
+}
+
+// --- Even cadence: each game frame on screen for as many refreshes as the rate allows ---
+
+// A display's refresh timestamps: a grid of `hz`, each timestamp off it by a seeded jitter of
+// up to `jitter_ms` either way, and rounded to 0.1 ms when `rounded` (as browsers report
+// them). skip() lets refreshes go by unseen, the grid shifted by `shift_ms` (a display that
+// came back with another phase).
+class RefreshGrid {
+public:
+    RefreshGrid(double hz, double jitter_ms, bool rounded, unsigned seed, double origin_ms)
+        : period_(1000.0 / hz), jitter_(jitter_ms), rounded_(rounded), gen_(seed), origin_(origin_ms) {}
+    double next() {
+        ++index_;
+        std::uniform_real_distribution<double> noise(-jitter_, jitter_);
+        double t = origin_ + index_ * period_ + (jitter_ > 0 ? noise(gen_) : 0.0);
+        if (rounded_) t = std::round(t * 10) / 10;
+        return t;
+    }
+    void skip(int refreshes, double shift_ms) {
+        index_ += refreshes;
+        origin_ += shift_ms;
+    }
+
+private:
+    double period_, jitter_;
+    bool rounded_;
+    std::mt19937 gen_;
+    double origin_;
+    long index_ = 0;
+};
+
+bool within(double v, int n) { return n >= std::floor(v + 1e-9) && n <= std::ceil(v - 1e-9); }
+
+// How often the frames stepped by each refresh after an anchor (whose own frame goes up at
+// the anchor) break the most even cadence of a display of `hz`: a refresh stepping other
+// than 60/hz rounded either way, two in a row stepping other than twice that; or, above
+// 60 Hz, a frame never shown (two stepped at once), a frame held other than hz/60 refreshes
+// rounded either way, or two in a row held other than twice that. So 60 Hz steps one frame
+// every refresh, 120 Hz holds every frame 2 refreshes, 90 Hz 2,1,2,1..., 144 Hz 2 or 3 but
+// never 3 and 3 (2,3,2,2,3...), 30 Hz steps two every refresh.
+int uneven(const std::vector<int>& steps, double hz) {
+    const double x = 60.0 / hz;
+    int bad = 0;
+    if (x >= 1) {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            bad += !within(x, steps[i]);
+            if (i > 0) bad += !within(2 * x, steps[i - 1] + steps[i]);
+        }
+        return bad;
+    }
+    std::vector<int> holds;
+    int shown_at = -1;  // the anchor's refresh
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i] == 0) continue;
+        bad += steps[i] > 1;
+        holds.push_back(static_cast<int>(i) - shown_at);
+        shown_at = static_cast<int>(i);
+    }
+    for (std::size_t i = 0; i < holds.size(); ++i) {
+        bad += !within(1 / x, holds[i]);
+        if (i > 0) bad += !within(2 / x, holds[i - 1] + holds[i]);
+    }
+    return bad;
+}
+
+std::string shown(const std::vector<int>& steps) {
+    std::string s;
+    for (std::size_t i = 0; i < steps.size() && i < 120; ++i) s += static_cast<char>('0' + std::min(steps[i], 9));
+    return s;
+}
+
+struct Cadence {
+    double hz;
+    double jitter_ms;
+    bool rounded;
+};
+
+class FrameClockCadence : public ::testing::TestWithParam<Cadence> {};
+
+// The page draws its first frame and its first refresh comes anywhere in the next period
+// (twelve start phases across it, the unlucky 7-8 ms at 60 Hz among them); then the player
+// leaves and continues five times, each return some refreshes later and the display's grid
+// shifted by an arbitrary part of a period. Every stretch is as even as the rate allows
+// from its first refresh (none at all off with even timestamps, at most 1% with jitter) and
+// plays 60 frames a second.
+TEST_P(FrameClockCadence, EveryFrameStaysForTheSameRefreshesFromTheStartAndAfterEveryPause) {
+    const Cadence c = GetParam();
+    const double x = 60.0 / c.hz;
+    for (int phase = 0; phase < 12; ++phase) {
+        const double start = 3.6e6 + 0.37 * phase;
+        RefreshGrid display(c.hz, c.jitter_ms, c.rounded, 77u + static_cast<unsigned>(phase) * 131u,
+                        start + (phase / 12.0 - 1) * 1000.0 / c.hz);
+        FrameClock clock;
+        clock.started(start);
+        EXPECT_EQ(clock.advance(display.next()), 0) << "the first refresh shows the frame drawn at the start";
+        for (int stretch = 0; stretch < 6; ++stretch) {
+            if (stretch > 0) {
+                clock.reset();
+                display.skip(40 + 17 * stretch + phase, (0.29 * stretch + 0.053 * phase) * 1000.0 / c.hz);
+                EXPECT_EQ(clock.advance(display.next()), 1) << "the first refresh back steps one frame at once";
+            }
+            const int n = static_cast<int>(std::lround((stretch == 0 ? 4.0 : 2.0) * c.hz));
+            std::vector<int> steps;
+            for (int i = 0; i < n; ++i) steps.push_back(clock.advance(display.next()));
+            const int off = uneven(steps, c.hz);
+            const std::string where = "start phase " + std::to_string(phase) + ", stretch " + std::to_string(stretch) +
+                                      ": " + shown(steps);
+            if (c.jitter_ms == 0)
+                EXPECT_EQ(off, 0) << where;
+            else
+                EXPECT_LE(off, n / 100) << where;
+            EXPECT_NEAR(sum(steps), n * x, c.jitter_ms == 0 ? 1.0 : 2.0) << where;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, FrameClockCadence,
+                         ::testing::Values(Cadence{30, 0, false}, Cadence{30, 0, true}, Cadence{30, 2, false},
+                                           Cadence{60, 0, false}, Cadence{60, 0, true}, Cadence{60, 1, false},
+                                           Cadence{60, 2, true}, Cadence{72, 0, false}, Cadence{72, 0.5, true},
+                                           Cadence{90, 0, false}, Cadence{90, 0, true}, Cadence{90, 1, false},
+                                           Cadence{120, 0, false}, Cadence{120, 0, true}, Cadence{120, 1, true},
+                                           Cadence{144, 0, false}, Cadence{144, 0, true}, Cadence{144, 1, false}),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.hz)) + "Hz_jitter" +
+                                    std::to_string(static_cast<int>(info.param.jitter_ms * 10)) +
+                                    (info.param.rounded ? "_rounded" : "");
+                         });
+
+// Over a long run (five minutes, no pause) the game keeps exactly 60 frames a second on
+// every rate, jittered or not: the cadence is the display's own, not a guess that drifts.
+TEST_P(FrameClockCadence, SixtyFramesASecondOverFiveMinutes) {
+    const Cadence c = GetParam();
+    RefreshGrid display(c.hz, c.jitter_ms, c.rounded, 4242u, 1000);
+    FrameClock clock;
+    long total = clock.advance(display.next());
+    const long n = std::lround(300 * c.hz);
+    for (long i = 0; i < n; ++i) total += clock.advance(display.next());
+    EXPECT_NEAR(static_cast<double>(total), 1 + 300 * 60.0, 2);
+}
+
+// A refresh the display drops now and then (the page busy for a moment) is caught up at the
+// next one, and the game's frames stay where they were on the display's grid: every refresh
+// shows what an undisturbed display shows at that refresh.
+TEST(FrameClock, ADroppedRefreshIsCaughtUpAndTheCadenceGoesOnWhereItWas) {
+    for (const double hz : {60.0, 90.0, 120.0, 144.0}) {
+        RefreshGrid steady(hz, 0, true, 1, 5000), dropping(hz, 0, true, 1, 5000);
+        FrameClock reference, clock;
+        long want = reference.advance(steady.next());
+        long got = clock.advance(dropping.next());
+        std::mt19937 gen(static_cast<unsigned>(hz));
+        std::uniform_int_distribution<int> roll(0, 99);
+        int dropped = 0;
+        for (int i = 0; i < static_cast<int>(30 * hz); ++i) {
+            want += reference.advance(steady.next());
+            if (i > 20 && roll(gen) < 3) {  // 3% of refreshes never reach the game
+                dropping.skip(1, 0);
+                ++dropped;
+                continue;
+            }
+            got += clock.advance(dropping.next());
+            ASSERT_EQ(got, want) << hz << " Hz, refresh " << i << " after " << dropped << " dropped";
+        }
+        EXPECT_GT(dropped, 10);
+    }
+}
+
+// Phones change their display's rate as they please (90 Hz while touched, 60 idle; 120 Hz
+// in a game, 60 in battery saving): a second after each change the cadence is the new
+// rate's, as even as ever, and the game has kept its 60 frames a second through it.
+TEST(FrameClock, ADisplayThatChangesItsRateIsFollowed) {
+    FrameClock clock;
+    double t = 2000;
+    long total = clock.advance(t);
+    double seconds = 0;
+    for (const double hz : {60.0, 120.0, 90.0, 60.0, 144.0, 120.0, 60.0}) {
+        const double period = 1000.0 / hz;
+        std::vector<int> settled;
+        for (int i = 0; i < static_cast<int>(3 * hz); ++i) {
+            const int steps = clock.advance(t += period);
+            total += steps;
+            if (i >= hz) settled.push_back(steps);
+        }
+        seconds += 3;
+        EXPECT_EQ(uneven(settled, hz), 0) << hz << " Hz: " << shown(settled);
+        EXPECT_NEAR(static_cast<double>(total), 1 + 60 * seconds, 3) << "after " << hz << " Hz";
+    }
+}
+
+// A desktop loop without vsync asks every millisecond or so (and now and then later, while
+// a frame is drawn): those are no display's refreshes, and the wall clock paces them, one
+// frame at a time, 60 a second.
+TEST(FrameClock, ALoopThatPollsWithoutVsyncIsPacedByTheWallClock) {
+    FrameClock clock;
+    std::mt19937 gen(9);
+    std::uniform_real_distribution<double> poll(1.0, 1.4);
+    std::uniform_int_distribution<int> roll(0, 99);
+    double t = 1.0e6;
+    long total = clock.advance(t);
+    int most = 0;
+    while (t < 1.0e6 + 20000) {
+        t += roll(gen) < 5 ? 6.0 : poll(gen);
+        const int steps = clock.advance(t);
+        most = std::max(most, steps);
+        total += steps;
+    }
+    EXPECT_NEAR(static_cast<double>(total), 1 + 20 * 60, 1);
+    EXPECT_EQ(most, 1);
 }
 
 }  // namespace

@@ -1684,6 +1684,140 @@ describe('the games service\'s key that cannot be read', () => {
   }
 });
 
+describe('even frames on fast and jittery displays', () => {
+  // A scripted display, put in before the page's own script: refreshes come only when the
+  // test asks, on a grid of the rate it chooses, each timestamp off the grid by a seeded
+  // jitter and rounded to 0.1 ms as Chromium reports them. It notes when the game drew its
+  // first frame (the page's hooks appear at that moment), so the first refresh can come a
+  // chosen time after it. __display.refresh(n) returns the game's frame after each refresh.
+  const scriptedDisplay = () => {
+    let queue = [];
+    window.requestAnimationFrame = (cb) => { queue.push(cb); return queue.length; };
+    window.cancelAnimationFrame = () => {};
+    let hooks;
+    Object.defineProperty(window, 'orb', {
+      configurable: true,
+      get: () => hooks,
+      set: (v) => { hooks = v; window.__startedAt = performance.now(); },
+    });
+    let period = 1000 / 60, origin = 0, index = 0, jitter = 0, seed = 1;
+    const rand = () => { seed = (seed * 1664525 + 1013904223) >>> 0; return (seed + 0.5) / 4294967296; };
+    window.__display = {
+      start(hz, firstAfterMs, jitterMs, s) {
+        period = 1000 / hz;
+        origin = window.__startedAt + firstAfterMs - period;
+        index = 0;
+        jitter = jitterMs;
+        seed = s;
+      },
+      refresh(n) {
+        const frames = [];
+        for (let i = 0; i < n; ++i) {
+          ++index;
+          const t = Math.round((origin + index * period + (rand() * 2 - 1) * jitter) * 10) / 10;
+          const q = queue;
+          queue = [];
+          for (const cb of q) cb(t);
+          frames.push(orb.frame());
+        }
+        return frames;
+      },
+      // Refreshes that go by unseen (the page hidden), the grid shifted by `shiftMs`.
+      skip(n, shiftMs) { index += n; origin += shiftMs; },
+    };
+  };
+  const refreshes = (page, n) => page.evaluate((k) => __display.refresh(k), n);
+  const setHidden = (page, hidden) => page.evaluate((h) => {
+    const vis = h ? 'hidden' : 'visible';
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => vis });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+
+  // How often the frames stepped by each refresh after an anchor (whose frame goes up at the
+  // anchor) break the most even cadence of a display of `hz`: 60 Hz steps one frame every
+  // refresh, 120 Hz holds every frame 2 refreshes, 90 Hz 2,1,2,1..., 144 Hz 2 or 3 and never
+  // 3 twice in a row (2,3,2,2,3...). Counted: a refresh stepping other than 60/hz rounded
+  // either way, or two in a row other than twice that; above 60 Hz a frame never shown, a
+  // frame held other than hz/60 refreshes rounded either way, or two in a row other than
+  // twice that.
+  const within = (v, n) => n >= Math.floor(v + 1e-9) && n <= Math.ceil(v - 1e-9);
+  const uneven = (steps, hz) => {
+    const x = 60 / hz;
+    let bad = 0;
+    if (x >= 1) {
+      steps.forEach((s, i) => { bad += !within(x, s) + (i > 0 && !within(2 * x, steps[i - 1] + s)); });
+      return bad;
+    }
+    const holds = [];
+    let shownAt = -1;
+    steps.forEach((s, i) => {
+      if (s === 0) return;
+      bad += s > 1;
+      holds.push(i - shownAt);
+      shownAt = i;
+    });
+    holds.forEach((h, i) => { bad += !within(1 / x, h) + (i > 0 && !within(2 / x, holds[i - 1] + h)); });
+    return bad;
+  };
+  const stepsOf = (before, frames) => frames.map((f, i) => f - (i === 0 ? before : frames[i - 1]));
+  const sum = (steps) => steps.reduce((a, b) => a + b, 0);
+
+  // 120 Hz with perfectly even timestamps, and 60 Hz with +-1.5 ms of jitter and the first
+  // refresh 7.5 ms after the first frame (half a frame off the game's), the two displays the
+  // judder was seen on; 90 and 144 Hz, which are no whole multiple of 60, as evenly as they
+  // allow. A run is played from the start, then left (the page hidden) and continued with a
+  // tap three times, each time back at another part of the display's refresh.
+  const displays = [
+    { hz: 120, jitter: 0, firstAfter: 4.2 },
+    { hz: 60, jitter: 1.5, firstAfter: 7.5 },
+    { hz: 90, jitter: 0, firstAfter: 3.1 },
+    { hz: 144, jitter: 0, firstAfter: 5.0 },
+  ];
+  for (const d of displays) {
+    it(`keeps every game frame on screen for as many refreshes as the next at ${d.hz} Hz${d.jitter ? ` with +-${d.jitter} ms of jitter` : ''}, from the start and after each pause`, async () => {
+      const { context, page } = await open('?scene=r_inicio&seed=5', { init: scriptedDisplay });
+      await page.evaluate((c) => __display.start(c.hz, c.firstAfter, c.jitter, 1234), d);
+      // Uneven refreshes allowed: none on an even display, 1% on a jittery one.
+      const allowed = (n) => (d.jitter ? Math.floor(n / 100) : 0);
+      const n = Math.round(4 * d.hz);
+
+      // Every stretch is looked at before anything is asserted, so a failure shows them all.
+      const faults = [];
+      const look = (what, steps, slack) => {
+        const off = uneven(steps, d.hz);
+        if (off > allowed(steps.length)) faults.push(`${what}: ${off} uneven refreshes: ${steps.join('')}`);
+        const want = steps.length * 60 / d.hz;
+        if (Math.abs(sum(steps) - want) > slack) faults.push(`${what}: ${sum(steps)} frames in ${steps.length} refreshes, not ${want}`);
+      };
+
+      const drawn = await frame(page);
+      const first = await refreshes(page, 1);
+      if (first[0] !== drawn) faults.push(`the first refresh stepped ${first[0] - drawn} frames: it shows the frame drawn at the start`);
+      look('from the start', stepsOf(first[0], await refreshes(page, n)), 1);
+
+      const p = await pageAt(page, 240, 700);
+      for (let pause = 1; pause <= 3; ++pause) {
+        await setHidden(page, true);
+        await page.evaluate((k) => __display.skip(50 + 23 * k, (0.31 + 0.27 * k) * 1000 / 60), pause);
+        await setHidden(page, false);
+        assert.equal(await page.evaluate(() => orb.paused()), true, 'the run waits, paused');
+        const still = await frame(page);
+        assert.deepEqual(await refreshes(page, 30), new Array(30).fill(still), 'nothing steps under the veil');
+
+        await page.touchscreen.tap(p.x, p.y);
+        await page.waitForFunction(() => !orb.paused(), null, { polling: 20 });
+        const back = await refreshes(page, 1);
+        if (back[0] !== still + 1) faults.push(`after pause ${pause}: the first refresh back stepped ${back[0] - still} frames, not one at once`);
+        look(`after pause ${pause}`, stepsOf(back[0], await refreshes(page, n)), d.jitter ? 2 : 1);
+      }
+      assert.deepEqual(faults, []);
+      assert.equal((await delivered(page)).press, 0, 'the taps that continued were never the game\'s');
+      await done(context, page);
+    });
+  }
+});
+
 // --- Updates that arrive half-way, downloads that stall, SIMD builds that will not do ---
 // The build digest a built page names its files by (orbelune.js?v=<digest>).
 const buildOf = (dir) => /\?v=([0-9a-f]+)/.exec(fs.readFileSync(path.join(dir, 'index.html'), 'utf8'))[1];

@@ -32,6 +32,7 @@
 #include "platform/net/network.hpp"
 #include "app/headless/runner.hpp"
 #include "app/input_queue.hpp"
+#include "app/save_note.hpp"
 #include "app/session_record.hpp"
 #include "game/game.hpp"
 #include "platform/audio/audio.hpp"
@@ -322,10 +323,18 @@ int run_desktop(const DesktopOptions& opt) {
     }
     orb::Game game(storage, device, *games.service, audio_dev ? &mixer : nullptr, cfg);
     orb::app::GamesOverlay overlay(game, games.local);
+    // What the log says about the save (another copy holds it, it cannot be read, writes keep
+    // failing), said in the window too.
+    orb::app::SaveNote save_note(storage);
     orb::render::Canvas canvas;
 
     using orb::engine::InputEvent;
     const double ms_per_tick = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    // The clock counts the display's refreshes when presenting waits for them; without that
+    // (the software renderer) it is told the time every millisecond or so and paces by it.
+    SDL_RendererInfo renderer_info{};
+    const bool vsync = SDL_GetRendererInfo(renderer, &renderer_info) == 0 &&
+                       (renderer_info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     orb::app::FrameClock clock;
     SharpView view;
     bool paused = false;
@@ -439,7 +448,17 @@ int run_desktop(const DesktopOptions& opt) {
         }
         if (frames > 0) {
             if (recorder) record_file << recorder->take();
+            save_note.frame(canvas, static_cast<int>(game.state().idiomas));
             SDL_UpdateTexture(texture, nullptr, canvas.rgba(), orb::render::Canvas::kWidth * 4);
+        }
+        if (vsync) {
+            // Every refresh is presented, a held frame too, so each pass waits for the next
+            // refresh and the clock's timestamps are the display's. A present that does not
+            // wait (a hidden window on some systems) must not spin the processor.
+            const Uint64 before = SDL_GetPerformanceCounter();
+            present();
+            if (static_cast<double>(SDL_GetPerformanceCounter() - before) * ms_per_tick < 1) SDL_Delay(1);
+        } else if (frames > 0) {
             present();
         } else {
             SDL_Delay(1);

@@ -505,7 +505,8 @@ int main() {
     else
         g_app->overlay->draw(g_app->canvas);  // ?frames=0: the start, unstepped, like headless
     g_app->present();
-    // That was the clock's first frame: the next refresh steps on from it, never twice at once.
+    // That was the clock's first frame: the first refresh shows it, and the display's cadence
+    // is counted from there, so it is held as long as every frame after it.
     g_app->clock.started(emscripten_get_now());
     orb_js_started();
     if (g_app->recorder) orb_js_recording();
