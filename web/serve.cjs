@@ -7,7 +7,11 @@
 //
 // Used as a module by the browser tests: require('./serve.cjs').serve({root, host, port}),
 // which can also answer like a caching host (cacheControl: 'max-age=600'), keep a log of the
-// files it sent (log: []) and switch to another build's folder (server.setRoot(dir)).
+// files it sent (log: []), switch to another build's folder (server.setRoot(dir)) and send
+// a file slowly or stall half-way, as a bad phone line does: pace(path) returns null (as
+// usual) or { chunk, gapMs, pieces }, and the file goes unpacked, `chunk` bytes every `gapMs`;
+// after `pieces` pieces (when given) nothing more comes until the browser gives up, and
+// onPiece(n) (when given) hears of each piece sent.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -25,7 +29,7 @@ const TYPES = {
   '.ico': 'image/x-icon',
 };
 
-function serve({ root, host = '127.0.0.1', port = 8080, cacheControl = 'no-cache', log = null }) {
+function serve({ root, host = '127.0.0.1', port = 8080, cacheControl = 'no-cache', log = null, pace = null }) {
   let base = path.resolve(root);
   const gzipped = new Map();  // path -> { mtimeMs, body }
   const server = http.createServer((req, res) => {
@@ -53,7 +57,8 @@ function serve({ root, host = '127.0.0.1', port = 8080, cacheControl = 'no-cache
         'X-Content-Type-Options': 'nosniff',
       };
       let body = fs.readFileSync(file);
-      if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && !file.endsWith('.png')) {
+      const slow = pace && req.method === 'GET' ? pace(rel) : null;
+      if (!slow && /\bgzip\b/.test(req.headers['accept-encoding'] || '') && !file.endsWith('.png')) {
         let z = gzipped.get(file);
         if (!z || z.mtimeMs !== st.mtimeMs) {
           z = { mtimeMs: st.mtimeMs, body: zlib.gzipSync(body, { level: 9 }) };
@@ -66,6 +71,20 @@ function serve({ root, host = '127.0.0.1', port = 8080, cacheControl = 'no-cache
       headers['Content-Length'] = body.length;
       if (log) log.push({ path: rel, query: new URL(req.url, 'http://x').search, bytes: body.length });
       res.writeHead(200, headers);
+      if (slow) {
+        let at = 0, sent = 0, timer = null;
+        const next = () => {
+          res.write(body.subarray(at, at + slow.chunk));
+          at += slow.chunk;
+          ++sent;
+          if (slow.onPiece) slow.onPiece(sent);
+          if (at >= body.length) res.end();
+          else if (!slow.pieces || sent < slow.pieces) timer = setTimeout(next, slow.gapMs);
+        };
+        res.on('close', () => clearTimeout(timer));
+        next();
+        return;
+      }
       res.end(req.method === 'HEAD' ? undefined : body);
     });
   });

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -59,6 +60,57 @@ std::optional<double> decode_number(std::string_view text) {
 // A family's key for number n: its decimal text, "7".
 std::string family_key(int n) { return std::to_string(n); }
 
+// Whether (section, key) is one of the game's own keys, from the table.
+bool is_game_key(std::string_view section, std::string_view key) {
+    for (const SaveKey& k : keys::kAll)
+        if (k.section == section && k.key == key) return true;
+    for (const SaveKeyFamily& f : keys::kAllFamilies) {
+        if (f.section != section || key.empty() || key.size() > 4 || key.front() == '0') continue;
+        int n = 0;
+        const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), n);
+        if (ec == std::errc() && end == key.data() + key.size() && n >= f.first && n <= f.last) return true;
+    }
+    return false;
+}
+
+// Calls f(key) for every key of the table, the families' numbered keys included.
+template <class F>
+void each_game_key(F&& f) {
+    for (const SaveKey& k : keys::kAll) f(k);
+    for (const SaveKeyFamily& fam : keys::kAllFamilies)
+        for (int n = fam.first; n <= fam.last; ++n) {
+            const std::string key = family_key(n);
+            f(SaveKey{fam.section, key, fam.form, fam.fallback});
+        }
+}
+
+// The text the game itself writes for what `stored` reads as under `k`.
+std::string own_form(const SaveKey& k, std::string_view stored) {
+    if (k.form == KeyForm::Plain) return number_text(parse_number(stored).value_or(k.fallback));
+    return encode_number(decode_number(stored).value_or(k.fallback));
+}
+
+// A name for a message: short, and printable whatever the file held.
+std::string shown_name(std::string_view section, std::string_view key) {
+    std::string out = "[";
+    auto add = [&](std::string_view s) {
+        constexpr std::size_t kLongest = 32;
+        for (std::size_t i = 0; i < s.size() && i < kLongest; ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+        }
+        if (s.size() > kLongest) out += "...";
+    };
+    add(section);
+    out += "] ";
+    add(key);
+    return out;
+}
+
+// Room left under the limit for the game's own keys to grow into after a fit, so that one
+// fit is the last: the whole table of keys, every value at its longest, takes about 2 KiB.
+constexpr std::size_t kRoomForOwnKeys = 16 * 1024;
+
 }  // namespace
 
 std::string number_text(double v) {
@@ -88,11 +140,63 @@ store::IniDocument& SaveFile::doc() {
 SaveFile::Access SaveFile::open() { return Access(*this); }
 
 void SaveFile::commit() {
-    if (!dirty_) return;
-    dirty_ = false;
+    if (!dirty_ || !storage_.writable()) return;
+    std::string text = doc().serialize();
+    fit(text);
     // If the replace fails the file keeps its previous text whole and the storage has said
-    // why; the game plays on with the document it holds, and the next change stores it all.
-    storage_.replace(doc().serialize());
+    // why; the game plays on with the document it holds, and the mark stays, so the next
+    // commit tries again even if nothing changes before the game ends.
+    if (storage_.replace(text)) dirty_ = false;
+}
+
+void SaveFile::fit(std::string& text) {
+    if (text.size() <= store::kMaxSaveBytes) return;
+    store::IniDocument& d = doc();
+    // The game's own keys in the game's own form of what they read as: the same values, and
+    // none of them longer than a number can be, however the file grew them.
+    each_game_key([&](const SaveKey& k) {
+        if (const auto stored = d.get(k.section, k.key)) {
+            const std::string own = own_form(k, *stored);
+            d.set(k.section, k.key, own);
+        }
+    });
+    // What serialize() writes: "[section]\n" and key="value"\n.
+    const auto header = [](std::string_view section) { return section.size() + 3; };
+    const auto entry = [](std::string_view key, std::string_view value) { return key.size() + value.size() + 4; };
+    std::size_t used = kRoomForOwnKeys;
+    std::set<std::string, std::less<>> open;  // sections whose header is counted
+    const auto count_header = [&](std::string_view section) {
+        if (open.find(section) != open.end()) return std::size_t{0};
+        open.emplace(section);
+        return header(section);
+    };
+    d.each([&](std::string_view section, std::string_view key, std::string_view value) {
+        if (is_game_key(section, key)) used += entry(key, value) + count_header(section);
+    });
+    // Then the others, in file order, each while it still fits.
+    std::vector<std::string> named;
+    constexpr std::size_t kNamed = 3;
+    const std::size_t dropped = d.erase_if([&](std::string_view section, std::string_view key, std::string_view value) {
+        if (is_game_key(section, key)) return false;
+        const std::size_t cost = entry(key, value) + (open.count(section) ? 0 : header(section));
+        if (used + cost <= store::kMaxSaveBytes) {
+            used += entry(key, value) + count_header(section);
+            return false;
+        }
+        if (named.size() < kNamed) named.push_back(shown_name(section, key));
+        return true;
+    });
+    text = d.serialize();
+    if (dropped == 0) return;
+    const std::string described = storage_.describe();
+    std::string line = "orbelune: " + (described.empty() ? std::string("the save") : described);
+    line += " would pass its limit of " + std::to_string(store::kMaxSaveBytes) + " bytes: " +
+            std::to_string(dropped) + (dropped == 1 ? " key" : " keys") +
+            " the game does not use dropped to keep its progress (";
+    for (std::size_t i = 0; i < named.size(); ++i) line += (i ? ", " : "") + named[i];
+    if (dropped > named.size()) line += " and " + std::to_string(dropped - named.size()) + " more";
+    line += ")";
+    store::report(line);
 }
 
 void SaveFile::flush() {

@@ -102,13 +102,22 @@ public:
     Access open();
     // With batched writes on, a changed document is stored only by commit().
     void set_batched(bool on) { batched_ = on; }
-    // Stores the document if an access changed it since the last store.
+    // Stores the document if an access changed it since the last store that succeeded: a
+    // store that failed is tried again by every later commit (each frame, each scene change,
+    // on quit) until one succeeds, with or without a new change.
+    //
+    // The stored text never passes store::kMaxSaveBytes. A document that would is made to
+    // fit, with one message naming what went: the game's own keys (the table in
+    // save_keys.hpp) are all kept, in the game's own form of what they read as, so its
+    // progress is always written; the other keys are kept in file order as long as each still
+    // fits, with room to spare for the game's keys to grow, and the rest are dropped.
     void commit();
     // Commits, then puts what was stored on durable storage; at scene changes and on quit.
     void flush();
 
 private:
     store::IniDocument& doc();
+    void fit(std::string& text);
 
     store::Storage& storage_;
     std::optional<store::IniDocument> doc_;

@@ -1,5 +1,6 @@
 // The save store on any text: reading never fails, the game's writes read back, every other
-// key keeps its text exactly, and the file the game writes reads back as itself.
+// key keeps its text exactly (while the save fits its limit, which it never passes), and the
+// file the game writes reads back as itself.
 //
 // Input: the save's text, then (after the first NUL byte, if any) the writes to make: three
 // bytes each (section, key, value), drawn from small name sets so they land on keys the text
@@ -68,6 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (written.empty()) return 0;
     check(storage.text().has_value());
+    check(storage.text()->size() <= orb::store::kMaxSaveBytes);
+    // What follows holds while the save fits its limit; past it, keys the game does not use
+    // give way (a few writes of the small names above add well under this much).
+    if (once.size() + ops.size() * 32 > orb::store::kMaxSaveBytes) return 0;
 
     const auto after = orb::store::IniDocument::parse(*storage.text());
     orb::store::MemoryStorage reread;

@@ -73,7 +73,12 @@ TEST(AtomicWriteTest, AWriterKilledAtEveryStepLeavesOneWholeDocument) {
     }
     const auto writes = std::count(steps.begin(), steps.end(), FileStorage::Step::Write);
     ASSERT_GE(writes, 3) << "the document goes in pieces, so a kill can land between two";
-    ASSERT_EQ(steps.back(), FileStorage::Step::Rename);
+    // The new text is on the disk before it is swapped in; the swap goes on the disk last.
+    const auto rename = std::find(steps.begin(), steps.end(), FileStorage::Step::Rename);
+    ASSERT_NE(rename, steps.end());
+    ASSERT_LT(std::find(steps.begin(), steps.end(), FileStorage::Step::Sync), rename);
+    ASSERT_EQ(steps.back(), FileStorage::Step::SyncFolder);
+    const auto renamed_at = static_cast<std::size_t>(rename - steps.begin());
 
     // Killed before each step in turn, and once more just after the replace.
     for (std::size_t kill_at = 0; kill_at <= steps.size(); ++kill_at) {
@@ -101,7 +106,7 @@ TEST(AtomicWriteTest, AWriterKilledAtEveryStepLeavesOneWholeDocument) {
         FileStorage storage(path);
         const auto text = storage.read();
         ASSERT_TRUE(text.has_value()) << "step " << kill_at;
-        const bool done = kill_at == steps.size();
+        const bool done = kill_at > renamed_at;
         EXPECT_EQ(text->size(), (done ? large_doc : small_doc).size()) << "step " << kill_at;
         ASSERT_TRUE(*text == (done ? large_doc : small_doc)) << "step " << kill_at;
         state::SaveFile save(storage);

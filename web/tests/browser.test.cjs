@@ -68,7 +68,10 @@ async function open(query = '', { device = PHONE, serviceWorkers = 'block', init
   else if (init) await page.addInitScript(init);
   if (route) await route(page);
   await page.goto(at + query);
-  if (wait) await page.waitForFunction(() => window.orb !== undefined);
+  // The page's load event comes before the game has started (its files are fetched and
+  // checked by the page's own script), and a test's stand-in display may hold the page's
+  // animation frames: so the wait looks on a timer, never on animation frames.
+  if (wait) await page.waitForFunction(() => window.orb !== undefined, null, { polling: 20 });
   return { context, page };
 }
 
@@ -918,23 +921,37 @@ describe('start-up failures', () => {
   const unlinkable = Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0,
     1, 4, 1, 0x60, 0, 0,                                   // type 0: () -> ()
     2, 8, 1, 1, 0x61, 2, 0x7a, 0x7a, 0, 0]);               // import a.zz: func of type 0
+  // A browser that will not link the game's own module, until the test lets it (the flag
+  // lives in the tab's session, so the retry's new page sees it).
+  const noLink = () => {
+    if (sessionStorage.getItem('test-links') === '1') return;
+    const refuse = () => Promise.reject(new WebAssembly.LinkError('WebAssembly.instantiate(): Import #0 "a" "zz": function import requires a callable'));
+    WebAssembly.instantiate = refuse;
+    WebAssembly.instantiateStreaming = refuse;
+  };
   const cases = [
-    { name: 'the module is missing (404)', file: /orbelune(-simd)?\.wasm/, reply: { status: 404, body: 'not found' } },
-    { name: 'the script is missing (404)', file: /orbelune(-simd)?\.js/, reply: { status: 404, body: 'not found' } },
-    { name: 'the module does not link', file: /orbelune(-simd)?\.wasm/, reply: { status: 200, contentType: 'application/wasm', body: unlinkable } },
+    { name: 'the module is missing (404)', file: /orbelune(-simd)?\.wasm/, reply: { status: 404, body: 'not found' }, says: /could not be downloaded/ },
+    { name: 'the script is missing (404)', file: /orbelune(-simd)?\.js/, reply: { status: 404, body: 'not found' }, says: /could not be downloaded/ },
+    // Another build's module under this build's name is fetched again past every cache, and
+    // said only when that brings no better.
+    { name: 'the module is another build\'s', file: /orbelune(-simd)?\.wasm/, reply: { status: 200, contentType: 'application/wasm', body: unlinkable },
+      says: /only partly arrived/ },
+    { name: 'the module does not link', init: noLink, says: /could not start/ },
   ];
   for (const c of cases) {
     it(`${c.name}: a clear message and a retry that starts the game`, async () => {
       let failing = true;
       const { context, page } = await open('?seed=5', {
         wait: false,
-        route: (pg) => pg.route(c.file, (r) => (failing ? r.fulfill(c.reply) : r.continue())),
+        init: c.init,
+        route: c.file && ((pg) => pg.route(c.file, (r) => (failing ? r.fulfill(c.reply) : r.continue()))),
       });
       await page.locator('#failure').waitFor({ state: 'visible' });
-      assert.match(await page.locator('#failure-text').innerText(), c.name.includes('link') ? /could not start/ : /could not be downloaded/);
+      assert.match(await page.locator('#failure-text').innerText(), c.says);
       assert.equal(await page.locator('#loading').isVisible(), false, 'the loading ring gives way to the message');
       if (c.name.includes('link')) await shot(page, 'web_start_failure.png');
       failing = false;
+      if (c.init) await page.evaluate(() => sessionStorage.setItem('test-links', '1'));
       await page.locator('#retry').tap();
       await page.waitForFunction(() => window.orb !== undefined && orb.frame() > 2);
       assert.equal(await page.locator('#failure').isVisible(), false);
@@ -1791,6 +1808,231 @@ describe('even frames on fast and jittery displays', () => {
       }
       assert.deepEqual(faults, []);
       assert.equal((await delivered(page)).press, 0, 'the taps that continued were never the game\'s');
+      await done(context, page);
+    });
+  }
+});
+
+// --- Updates that arrive half-way, downloads that stall, SIMD builds that will not do ---
+// The build digest a built page names its files by (orbelune.js?v=<digest>).
+const buildOf = (dir) => /\?v=([0-9a-f]+)/.exec(fs.readFileSync(path.join(dir, 'index.html'), 'utf8'))[1];
+
+// A host half-way through copying the next release: its page, script and worker are there,
+// the modules are still the first release's.
+function halfCopied() {
+  const dir = fs.mkdtempSync(path.join(SCRATCH, 'half-copied-'));
+  fs.cpSync(ROOT_NEXT, dir, { recursive: true });
+  for (const f of fs.readdirSync(ROOT).filter((n) => n.endsWith('.wasm'))) fs.copyFileSync(path.join(ROOT, f), path.join(dir, f));
+  return dir;
+}
+
+// What a visit, a reload or a Try again ended in: the game running (its page's build and its
+// module's release) or the page's failure message.
+async function outcome(page) {
+  await page.waitForFunction(() => document.documentElement.classList.contains('failed') ||
+    (window.orb !== undefined && orb.frame() > 2), null, { timeout: 30000 });
+  return page.evaluate(() => (document.documentElement.classList.contains('failed')
+    ? { failed: document.getElementById('failure-text').textContent }
+    : { page: /\?v=([0-9a-f]+)/.exec(document.querySelector('script[src*="orbelune"]').src)[1], module: orb.release() }));
+}
+
+// Taps Try again and waits for the page it loads.
+async function tryAgain(page) {
+  await Promise.all([page.waitForEvent('load'), page.locator('#retry').tap()]);
+}
+
+// Lets the page's worker look for a new build and waits until that one has installed or
+// been given up.
+const workerSettled = (page) => page.evaluate(async () => {
+  const reg = await navigator.serviceWorker.getRegistration();
+  await reg.update().catch(() => {});
+  const w = reg.installing;
+  if (!w) return;
+  await new Promise((done) => {
+    const check = () => (['installed', 'activated', 'redundant'].includes(w.state) ? done() : w.addEventListener('statechange', check, { once: true }));
+    check();
+  });
+});
+
+describe('an update the host has only half copied', () => {
+  const A = buildOf(ROOT), B = buildOf(ROOT_NEXT);
+  // A host that lets browsers keep every file for a day.
+  const caching = (root) => serve({ root, host: '127.0.0.1', port: 0, cacheControl: 'max-age=86400' });
+
+  it('a returning player plays on with the kept release, then gets the whole new one', async () => {
+    const host = await caching(ROOT);
+    const at = `http://127.0.0.1:${host.address().port}/`;
+    try {
+      const { context, page } = await open('?seed=5', { serviceWorkers: 'allow', at, wait: false });
+      assert.deepEqual(await outcome(page), { page: A, module: '1' });
+      await page.evaluate(() => navigator.serviceWorker.ready);
+
+      host.setRoot(halfCopied());
+      for (let i = 0; i < 2; ++i) {
+        await page.goto(at + '?seed=5');
+        assert.deepEqual(await outcome(page), { page: A, module: '1' }, `visit ${i + 1} during the copy`);
+        await workerSettled(page);
+      }
+      assert.deepEqual(await page.evaluate(() => caches.keys()), [`orbelune-${A}`], 'nothing of the half-copied release is kept');
+
+      // The browser's cache still holds the first release's module under the new name, for a day.
+      host.setRoot(ROOT_NEXT);
+      const seen = [];
+      for (let i = 0; i < 2; ++i) {
+        await page.goto(at + '?seed=5');
+        seen.push(await outcome(page));
+        await workerSettled(page);
+      }
+      assert.deepEqual(seen[1], { page: B, module: '2' }, `the visits saw ${JSON.stringify(seen)}`);
+      assert.deepEqual(await page.evaluate(() => caches.keys()), [`orbelune-${B}`]);
+      await context.setOffline(true);
+      await page.goto(at + '?seed=6');
+      assert.deepEqual(await outcome(page), { page: B, module: '2' }, 'the offline copy is the new release');
+      await done(context, page);
+    } finally {
+      host.close();
+    }
+  });
+
+  it('a first visit during the copy says so, and Try again once it is whole starts the new release', async () => {
+    const host = await caching(halfCopied());
+    const at = `http://127.0.0.1:${host.address().port}/`;
+    try {
+      const { context, page } = await open('?seed=5', { serviceWorkers: 'allow', at, wait: false });
+      assert.deepEqual(await outcome(page), { failed: 'A new version has only partly arrived.' });
+      assert.ok(await page.locator('#retry').isVisible(), 'with a Try again');
+      assert.deepEqual(await page.evaluate(() => caches.keys()), [], 'nothing is kept for offline');
+
+      host.setRoot(ROOT_NEXT);
+      await tryAgain(page);
+      assert.deepEqual(await outcome(page), { page: B, module: '2' });
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      // A later visit, and one with no network, start the same whole release.
+      await page.goto(at + '?seed=6');
+      assert.deepEqual(await outcome(page), { page: B, module: '2' });
+      await context.setOffline(true);
+      await page.goto(at + '?seed=7');
+      assert.deepEqual(await outcome(page), { page: B, module: '2' }, 'offline');
+      await done(context, page);
+    } finally {
+      host.close();
+    }
+  });
+
+  it('over plain http on the local network (no offline copy, no digests of the browser\'s own) as well', async () => {
+    // Any address but localhost is plain http's insecure context: a name mapped to this machine.
+    const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
+    const lan = await chromium.launch({ executablePath: env('ORB_CHROMIUM'),
+      args: [...(asRoot ? ['--no-sandbox'] : []), '--host-resolver-rules=MAP orbelune.test 127.0.0.1'] });
+    const host = await caching(ROOT);
+    const at = `http://orbelune.test:${host.address().port}/`;
+    try {
+      const context = await lan.newContext({ ...PHONE });
+      context.setDefaultTimeout(20000);
+      const page = await context.newPage();
+      page.errors = [];
+      page.on('pageerror', (e) => page.errors.push(e.message));
+      page.on('console', (m) => { if (m.type() === 'error') page.errors.push(`console: ${m.text()}`); });
+      await page.goto(at + '?seed=5');
+      assert.deepEqual(await outcome(page), { page: A, module: '1' });
+      assert.deepEqual(await page.evaluate(() => [isSecureContext, !!(window.crypto && crypto.subtle)]), [false, false]);
+
+      host.setRoot(halfCopied());
+      await page.reload();
+      assert.deepEqual(await outcome(page), { failed: 'A new version has only partly arrived.' });
+
+      host.setRoot(ROOT_NEXT);
+      await tryAgain(page);
+      assert.deepEqual(await outcome(page), { page: B, module: '2' });
+      // A new visit: the browser's cache now holds the new module under its name.
+      await page.goto(at + '?seed=6');
+      assert.deepEqual(await outcome(page), { page: B, module: '2' });
+      await done(context, page);
+    } finally {
+      host.close();
+      await lan.close();
+    }
+  });
+});
+
+describe('a download that stalls', () => {
+  // Each player's own host sends the module in four pieces two seconds apart, then nothing
+  // more; the two players, one with an English game and one with a Spanish one, wait at once.
+  async function stalled({ save, says }) {
+    const pieces = [];
+    let stalling = true;
+    const pace = (rel) => (stalling && /^\/orbelune(-simd)?\.wasm$/.test(rel)
+      ? { chunk: 64 * 1024, gapMs: 2000, pieces: 4, onPiece: () => pieces.push(Date.now()) } : null);
+    const host = await serve({ root: ROOT, host: '127.0.0.1', port: 0, pace });
+    const at = `http://127.0.0.1:${host.address().port}/`;
+    try {
+      const init = [(text) => { if (text) localStorage.setItem('kova.vrn', text); }, save];
+      const { context, page } = await open('?seed=5', { at, wait: false, init });
+      await page.locator('#failure').waitFor({ state: 'visible', timeout: 40000 });
+      const said = Date.now();
+      assert.equal(pieces.length, 4);
+      const quiet = said - pieces[3];
+      assert.ok(quiet >= 14800 && quiet < 18000, `said ${quiet} ms after the last byte, ${said - pieces[0]} ms after the first`);
+      assert.equal(await page.locator('#failure-text').innerText(), says);
+      assert.equal(await page.locator('#loading').isVisible(), false, 'the loading ring gives way to the message');
+      if (!save) await shot(page, 'web_stalled.png');
+
+      stalling = false;
+      await tryAgain(page);
+      await page.waitForFunction(() => window.orb !== undefined && orb.frame() > 2);
+      await done(context, page);
+    } finally {
+      host.close();
+    }
+  }
+
+  it('is said after 15 s without a byte (never while bytes still come), in the game\'s language, with a Try again that starts the game', async () => {
+    await Promise.all([
+      stalled({ save: null, says: 'The download has stalled. Check the connection.' }),
+      stalled({ save: '[Juego]\nIdioma="1"\nTutorial="1"\n', says: 'La descarga se ha detenido. Comprueba la conexión.' }),
+    ]);
+  });
+});
+
+describe('a SIMD build that will not do', () => {
+  const simd = fs.readFileSync(path.join(ROOT, 'orbelune-simd.wasm'));
+  // A browser that validates the page's small SIMD probe, but whose compiler refuses the SIMD
+  // build itself (told by its size); any other module compiles as before.
+  const refuses = (size) => {
+    const no = () => Promise.reject(new WebAssembly.CompileError('WebAssembly.compile(): invalid SIMD opcode'));
+    const sizeOf = (b) => (b instanceof WebAssembly.Module ? -1 : b.byteLength);
+    for (const f of ['compile', 'instantiate']) {
+      const real = WebAssembly[f];
+      WebAssembly[f] = function (b, ...rest) { return sizeOf(b) === size ? no() : real.call(this, b, ...rest); };
+    }
+    for (const f of ['compileStreaming', 'instantiateStreaming']) {
+      const real = WebAssembly[f];
+      WebAssembly[f] = function (src, ...rest) {
+        return Promise.resolve(src).then((r) => r.clone().arrayBuffer())
+          .then((b) => (b.byteLength === size ? no() : real.call(this, src, ...rest)));
+      };
+    }
+  };
+  const simdModule = /orbelune-simd\.wasm/;
+  const cases = [
+    { name: 'is missing (404)', route: (pg) => pg.route(simdModule, (r) => r.fulfill({ status: 404, body: 'not found' })) },
+    { name: 'arrived damaged', route: (pg) => pg.route(simdModule, (r) => r.fulfill({ status: 200, contentType: 'application/wasm', body: simd.subarray(0, simd.length >> 1) })) },
+    { name: 'does not compile in this browser', init: [refuses, simd.length] },
+  ];
+  for (const c of cases) {
+    it(`a SIMD module that ${c.name} gives way to the plain build, which is also kept for offline`, async () => {
+      const { context, page } = await open('?seed=5', { serviceWorkers: 'allow', init: c.init, route: c.route, wait: false });
+      await page.waitForFunction(() => window.orb !== undefined && orb.frame() > 2);
+      assert.equal(await gameScript(page), 'orbelune.js');
+      assert.equal(await page.evaluate(() => document.documentElement.classList.contains('failed')), false);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await context.setOffline(true);
+      await page.goto(base + '?seed=6');
+      await page.waitForFunction(() => window.orb !== undefined && orb.frame() > 2);
+      assert.equal(await gameScript(page), 'orbelune.js', 'offline');
+      // The missing file's own console lines are expected, and offline those of the SIMD
+      // build, which the copy does not hold; nothing else.
+      page.errors.splice(0, page.errors.length, ...page.errors.filter((e) => !/404|net::ERR_FAILED/.test(e)));
       await done(context, page);
     });
   }

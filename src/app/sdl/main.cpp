@@ -33,6 +33,7 @@
 #include "platform/net/network.hpp"
 #include "app/headless/runner.hpp"
 #include "app/input_queue.hpp"
+#include "app/save_note.hpp"
 #include "app/session_record.hpp"
 #include "game/state_digest.hpp"
 #include "game/game.hpp"
@@ -324,6 +325,9 @@ int run_desktop(const DesktopOptions& opt) {
     }
     orb::Game game(storage, device, *games.service, audio_dev ? &mixer : nullptr, cfg);
     orb::app::GamesOverlay overlay(game, games.local);
+    // What the log says about the save (another copy holds it, it cannot be read, writes keep
+    // failing), said in the window too.
+    orb::app::SaveNote save_note(storage);
     orb::render::Canvas canvas;
 
     using orb::engine::InputEvent;
@@ -447,6 +451,7 @@ int run_desktop(const DesktopOptions& opt) {
         }
         if (frames > 0) {
             if (recorder) record_file << recorder->take();
+            save_note.frame(canvas, static_cast<int>(game.state().idiomas));
             SDL_UpdateTexture(texture, nullptr, canvas.rgba(), orb::render::Canvas::kWidth * 4);
         }
         if (vsync) {

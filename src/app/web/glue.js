@@ -24,8 +24,8 @@
 // A page opened with ?record=1 also shows a control that downloads the recorded session; a
 // touch on it (or on the back control) is the page's own and never reaches the game.
 //
-// The page's script and module come from one build: both carry the release name below, and
-// the module is asked for by the script's own stamped name (orbelune.wasm?v=<digest>).
+// The page's script and module come from one build: the page checks both against the
+// build's digests before this runs, and both carry the release name below besides.
 var OrbGlue = (function () {
     'use strict';
     var W = 480, H = 800;
@@ -622,16 +622,22 @@ var OrbGlue = (function () {
         addRunDependency('orb-save-role');
     }];
 
-    // The module by the script's own stamped name, so the two always come from one build.
-    var stamp = '';
-    try { stamp = new URL(document.currentScript.src).search; } catch (err) { /* unstamped */ }
-    Module['locateFile'] = function (file) { return file + stamp; };
-    Module['onAbort'] = function (what) {
-        failed(/fetch/.test(String(what)) ? 'fetch' : 'start', String(what));
+    // The module comes compiled from the page, which checked it against this build's digest
+    // (index.html); only its instance is made here.
+    Module['instantiateWasm'] = function (imports, receive) {
+        var module = window.orbModule;
+        window.orbModule = null;
+        WebAssembly.instantiate(module, imports).then(function (instance) {
+            receive(instance, module);
+        }, function (err) {
+            failed('start', String(err));
+        });
+        return {};
     };
+    Module['onAbort'] = function (what) { failed('start', String(what)); };
 
-    // The page's message for a start that failed: 'fetch' (a file did not arrive), 'start'
-    // (it arrived and would not run) or 'mixed' (files of two builds); `detail` says more.
+    // The page's message for a start that failed: 'start' (the game would not run) or 'mixed'
+    // (a script and module of two builds); `detail` says more.
     function failed(kind, detail) {
         if (typeof window.orbFailed === 'function') window.orbFailed(kind, detail);
     }

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/store/storage.hpp"
@@ -42,6 +44,7 @@ std::string join(const std::string& dir, const std::string& name) {
 
 std::string reason(int err) { return std::strerror(err); }
 
+
 // mkdir -p: the save folder may be several levels deep and none of them there yet. Sets
 // errno on failure.
 bool make_folders(const std::string& dir) {
@@ -67,11 +70,92 @@ int open_retrying(const char* path, int flags, mode_t mode = 0) {
     return fd;
 }
 
-void sync_path(const std::string& path, int flags) {
-    const int fd = open_retrying(path.c_str(), flags);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// fsync, giving 0 or the errno.
+int sync_fd(int fd) {
+    int r;
+    do r = ::fsync(fd);
+    while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : errno;
+}
+
+// A sync's outcome. A file system that cannot sync at all (EINVAL, ENOTSUP) counts as synced:
+// refusing to save there would lose everything a sync could keep.
+int synced(int err) { return err == EINVAL || err == ENOTSUP ? 0 : err; }
+
+// A save an editor stored as UTF-16 ("Unicode"), with a byte-order mark or, without one,
+// told by its zero bytes: a save the game wrote has none, and a UTF-16 text of the game's
+// keys has one in every other byte.
+enum class Utf16 { No, LittleEndian, BigEndian };
+Utf16 utf16_kind(std::string_view bytes) {
+    if (bytes.size() >= 2) {
+        const auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
+        if (b0 == 0xFF && b1 == 0xFE) return Utf16::LittleEndian;
+        if (b0 == 0xFE && b1 == 0xFF) return Utf16::BigEndian;
+    }
+    if (bytes.size() < 2 || bytes.size() % 2 != 0) return Utf16::No;
+    std::size_t low_only = 0, high_only = 0;  // units of one byte and a zero, either way round
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        low_only += bytes[i] != 0 && bytes[i + 1] == 0;
+        high_only += bytes[i] == 0 && bytes[i + 1] != 0;
+    }
+    const std::size_t units = bytes.size() / 2;
+    if (low_only * 2 > units) return Utf16::LittleEndian;
+    if (high_only * 2 > units) return Utf16::BigEndian;
+    return Utf16::No;
+}
+
+void put_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The UTF-8 of a UTF-16 text, without its byte-order mark; nullopt when it does not decode
+// (an odd byte at the end, a lone surrogate).
+std::optional<std::string> utf16_to_utf8(std::string_view bytes, Utf16 kind) {
+    if (bytes.size() % 2 != 0) return std::nullopt;
+    auto unit = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[2 * i]), b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        return kind == Utf16::LittleEndian ? char32_t(a | (b << 8)) : char32_t((a << 8) | b);
+    };
+    const std::size_t units = bytes.size() / 2;
+    std::string out;
+    out.reserve(units);
+    std::size_t i = units > 0 && unit(0) == 0xFEFF ? 1 : 0;
+    for (; i < units; ++i) {
+        const char32_t u = unit(i);
+        if (u >= 0xDC00 && u <= 0xDFFF) return std::nullopt;
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 1 >= units) return std::nullopt;
+            const char32_t v = unit(++i);
+            if (v < 0xDC00 || v > 0xDFFF) return std::nullopt;
+            put_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
+        } else {
+            put_utf8(out, u);
+        }
+    }
+    return out;
+}
+
+// Whether this process may write the file `st` describes at `path`. The permission bits are
+// asked too: root passes access() on any file, and a player who made the save read-only
+// means it for every copy of the game.
+// A read-only file system is not the file's doing: the folder's fault says it.
+bool may_write(const std::string& path, const struct stat& st) {
+    if ((st.st_mode & 0222) == 0) return false;
+    return ::access(path.c_str(), W_OK) == 0 || (errno != EACCES && errno != EPERM);
 }
 
 // Temporary files are "<save>.tmp.<pid>.<n>"; the plain "<save>.tmp" older versions used
@@ -100,6 +184,14 @@ FileStorage::FileStorage(std::string path, FileRole role) : path_(std::move(path
 }
 
 std::string FileStorage::describe() const { return role_.name + " '" + path_ + "'"; }
+
+std::string FileStorage::folder_line(const std::string& dir, int err) const {
+    return "cannot make " + role_.folder + " '" + (dir.empty() ? std::string(".") : dir) + "': " + reason(err);
+}
+
+std::string FileStorage::temp_line(const std::string& dir, int err) const {
+    return "cannot create a file in " + role_.folder + " '" + (dir.empty() ? std::string(".") : dir) + "': " + reason(err);
+}
 
 FileStorage::~FileStorage() {
     if (lock_fd_ >= 0) ::close(lock_fd_);
@@ -133,13 +225,14 @@ std::optional<std::string> FileStorage::read() {
     return std::move(l.text);
 }
 
+Loaded FileStorage::unreadable(const std::string& why) {
+    read_only_ = true;
+    fault(Fault::Unreadable, "cannot read " + role_.name + " '" + path_ + "': " + why + "; the game plays on " +
+                                 role_.without + " and leaves the file as it is");
+    return Loaded{Loaded::Status::Unreadable, {}, why};
+}
+
 Loaded FileStorage::load() {
-    auto unreadable = [&](const std::string& why) {
-        read_only_ = true;
-        fault(Fault::Unreadable, "cannot read " + role_.name + " '" + path_ + "': " + why + "; the game plays on " +
-                                     role_.without + " and leaves the file as it is");
-        return Loaded{Loaded::Status::Unreadable, {}, why};
-    };
     // Non-blocking, so a FIFO in the save's place cannot hang the game; it is then refused
     // as not a regular file.
     const int fd = open_retrying(path_.c_str(), O_RDONLY | O_NONBLOCK);
@@ -159,6 +252,7 @@ Loaded FileStorage::load() {
         ::close(fd);
         return unreadable(S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
     }
+    // Bounded before anything is read: a huge file costs neither the time nor the memory.
     const std::size_t most = role_.max_read > 0 ? role_.max_read : SIZE_MAX;
     auto too_large = [&] {
         ::close(fd);
@@ -185,6 +279,13 @@ Loaded FileStorage::load() {
         if (text.size() > most) return too_large();  // grown since it was measured
     }
     ::close(fd);
+    if (const Utf16 kind = utf16_kind(text); kind != Utf16::No) {
+        auto decoded = utf16_to_utf8(text, kind);
+        if (!decoded)
+            return unreadable(std::string("it is UTF-16 text (") +
+                              (kind == Utf16::LittleEndian ? "little" : "big") + "-endian) that does not decode");
+        text = std::move(*decoded);
+    }
     loaded_size_ = text.size();
     return Loaded{Loaded::Status::Ok, std::move(text), {}};
 }
@@ -193,12 +294,29 @@ bool FileStorage::hold_lock() {
     if (lock_fd_ >= 0) return true;
     const std::string dir = parent_of(path_);
     const std::string lock_path = path_ + ".lock";
+    // The lock sits beside the save. When the save's folder is also where its writes go (it
+    // is not a link elsewhere), a folder that refuses the lock refuses every write for the
+    // same reason: that is said once, as the writes would say it, and they then say nothing.
+    const bool same_folder = parent_of(target()) == dir;
     int err = step(Step::Lock);
-    if (err == 0 && !make_folders(dir)) err = errno;
+    if (err == 0 && !make_folders(dir)) {
+        err = errno;
+        if (same_folder) {
+            fault(Fault::Folder, folder_line(dir, err));
+            return false;
+        }
+    }
     int fd = -1;
     if (err == 0) {
         fd = open_retrying(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0644);
-        if (fd < 0) err = errno;
+        if (fd < 0) {
+            err = errno;
+            struct stat st {};
+            if (same_folder && ::lstat(lock_path.c_str(), &st) != 0 && errno == ENOENT) {
+                fault(Fault::Temp, temp_line(dir, err));
+                return false;
+            }
+        }
     }
     if (err == 0) {
         int r;
@@ -209,6 +327,7 @@ bool FileStorage::hold_lock() {
             ::close(fd);
             if (lerr == EWOULDBLOCK) {
                 read_only_ = true;
+                locked_ = true;
                 fault(Fault::Locked, "another copy of the game is using " + role_.name + " '" + path_ +
                                          "'; this one plays " + role_.without);
                 return false;
@@ -217,8 +336,8 @@ bool FileStorage::hold_lock() {
         }
     }
     if (err != 0) {
-        // Without a lock file (a read-only folder, say) the game still tries to save; the
-        // writes report their own failure.
+        // Without a lock file the game still tries to save; the writes report their own
+        // failure.
         fault(Fault::LockFailed, "cannot lock " + role_.name + " '" + lock_path + "': " + reason(err));
         return false;
     }
@@ -237,22 +356,31 @@ bool FileStorage::hold_lock() {
 
 bool FileStorage::replace(std::string_view text) {
     if (read_only_) return false;  // unreadable or locked by another copy: said at the time
+    failing_ = true;               // until this one is through
     if (text.size() > kMaxSaveBytes && text.size() > loaded_size_) {
         fault(Fault::TooLarge, "not saving to '" + path_ + "': " + role_.name + " would grow to " +
                                    std::to_string(text.size()) + " bytes, past the limit of " +
                                    std::to_string(kMaxSaveBytes));
         return false;
     }
-    // The new text goes to a file of its own first; rename() then swaps it in as one step,
-    // so a process killed at any moment leaves the old file or the new one, never half.
-    // There is no fsync here: a save happens on every change the game makes and must stay
-    // cheap; flush() makes it durable at scene changes and on quit.
     const std::string dest = target();
     const std::string dir = parent_of(dest);
+    struct stat old {};
+    const bool exists = ::stat(dest.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // A rename would swap a file the player made read-only as easily as any other; the game
+    // leaves it alone, and saves again as soon as it may.
+    if (exists && !may_write(dest, old)) {
+        fault(Fault::ReadOnlyFile, role_.name + " '" + dest + "' is read-only: the game leaves it as it is and plays on " +
+                                       role_.without + " until it may be written");
+        return false;
+    }
+    // The new text goes to a file of its own first, is put on the disk, and rename() then
+    // swaps it in as one step: a process killed or a power cut at any moment leaves the old
+    // file or the new one, never half of one or an empty one.
     int err = step(Step::CreateFolder);
     if (err == 0 && !make_folders(dir)) err = errno;
     if (err != 0) {
-        fault(Fault::Folder, "cannot make " + role_.folder + " '" + (dir.empty() ? "." : dir) + "': " + reason(err));
+        fault(Fault::Folder, folder_line(dir, err));
         return false;
     }
     // A fresh name, created exclusively: an existing file or link there is never reused or
@@ -268,16 +396,12 @@ bool FileStorage::replace(std::string_view text) {
         err = fd < 0 ? errno : 0;
         if (err != EEXIST) break;
     }
-    if (fd >= 0) {
-        // The new file keeps the permissions the player gave the old one.
-        struct stat st {};
-        if (::stat(dest.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-    }
     if (fd < 0) {
-        fault(Fault::Temp, "cannot create a file in " + role_.folder + " '" + (dir.empty() ? "." : dir) +
-                               "': " + reason(err));
+        fault(Fault::Temp, temp_line(dir, err));
         return false;
     }
+    // The new file keeps the permissions the player gave the old one.
+    if (exists) ::fchmod(fd, old.st_mode & 07777);
     // In pieces, so a test can stop the process between two of them.
     constexpr std::size_t kPiece = 1 << 16;
     std::string_view rest = text;
@@ -291,10 +415,22 @@ bool FileStorage::replace(std::string_view text) {
         }
         rest.remove_prefix(static_cast<std::size_t>(n));
     }
+    bool sync_failed = false;
+    if (err == 0) {
+        // Without this, some file systems (XFS, among others) can bring the renamed file
+        // back empty after a power cut.
+        err = step(Step::Sync);
+        if (err == 0) err = sync_fd(fd);
+        err = synced(err);
+        sync_failed = err != 0;
+    }
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err != 0) {
         ::unlink(tmp.c_str());
-        fault(Fault::Write, "cannot write " + role_.name + " '" + dest + "': " + reason(err));
+        if (sync_failed)
+            fault(Fault::Sync, "cannot put " + role_.name + " '" + dest + "' on the disk: " + reason(err));
+        else
+            fault(Fault::Write, "cannot write " + role_.name + " '" + dest + "': " + reason(err));
         return false;
     }
     err = step(Step::Rename);
@@ -305,19 +441,32 @@ bool FileStorage::replace(std::string_view text) {
         return false;
     }
     loaded_size_ = text.size();
-    dirty_ = true;
+    // The rename lives in the folder's list of names: without this a power cut could bring
+    // back the old file even though the new one is on the disk. A folder this process may
+    // not open for reading cannot be synced, and is left to the system.
+    const std::string folder = dir.empty() ? std::string(".") : dir;
+    err = step(Step::SyncFolder);
+    if (err == 0) {
+        const int dfd = open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (dfd >= 0) {
+            err = sync_fd(dfd);
+            ::close(dfd);
+        }
+    }
+    err = synced(err);
+    if (err != 0) {
+        // The new text is in place; the next try puts it on the disk.
+        fault(Fault::Sync, "cannot put " + role_.folder + " '" + folder + "' on the disk: " + reason(err));
+        return false;
+    }
+    failing_ = false;
     return true;
 }
 
-void FileStorage::flush() {
-    if (!dirty_) return;
-    const std::string dest = target();
-    sync_path(dest, O_RDONLY);
-    // The rename lives in the folder's entry list: without this a power cut could bring
-    // back the old file even though the new one's data is on disk.
-    const std::string dir = parent_of(dest);
-    sync_path(dir.empty() ? std::string(".") : dir, O_RDONLY | O_DIRECTORY);
-    dirty_ = false;
+Problem FileStorage::problem() const {
+    if (locked_) return Problem::Locked;
+    if (read_only_) return Problem::Unusable;
+    return failing_ ? Problem::Failing : Problem::None;
 }
 
 }  // namespace orb::store

@@ -32,6 +32,27 @@ public:
 
     std::string serialize() const;
 
+    // Removes every key for which drop(section, key, value) is true, asked in file order, and
+    // then every section left without keys (the lines of a section are its keys, so an empty
+    // one holds nothing). Returns how many keys went.
+    template <class F>
+    std::size_t erase_if(F&& drop) {
+        std::size_t gone = 0;
+        for (Section& s : sections_) {
+            std::vector<Entry> kept;
+            kept.reserve(s.entries.size());
+            for (Entry& e : s.entries) {
+                if (drop(std::string_view(s.name), std::string_view(e.key), std::string_view(e.value)))
+                    ++gone;
+                else
+                    kept.push_back(std::move(e));
+            }
+            s.entries = std::move(kept);
+        }
+        std::erase_if(sections_, [](const Section& s) { return s.entries.empty(); });
+        return gone;
+    }
+
     // Every key in file order: f(section, key, value).
     template <class F>
     void each(F&& f) const {

@@ -19,15 +19,28 @@ struct Loaded {
     std::string reason;  // the system's reason when Unreadable
 };
 
-// The largest save the game will write. Real saves are a few kilobytes; a file grown past
-// this is refused with a message rather than slowing every frame down.
+// The largest save the game will write. Real saves are a few kilobytes; the save file keeps
+// the keys it does not know only while they fit under this, so the game's own always do.
 inline constexpr std::size_t kMaxSaveBytes = std::size_t{1} << 20;
+// The largest file read as a save. Four times the limit: a save grown past the limit by keys
+// the game does not know is still read, and comes back under it at its next write; a bigger
+// file is not one the game made, and is left as it is rather than costing seconds and
+// hundreds of megabytes at every start.
+inline constexpr std::size_t kMaxReadBytes = 4 * kMaxSaveBytes;
 
 // Where the store's one-line messages go (stderr unless a frontend routes them to its log).
 // Each message is a whole line without its line end.
 using Reporter = std::function<void(const std::string&)>;
 void set_reporter(Reporter reporter);
 void report(const std::string& line);
+
+// Why progress is not being kept, for a frontend that tells the player beyond the log.
+enum class Problem {
+    None,
+    Locked,    // another copy of the game holds the save: this one never writes
+    Unusable,  // the save cannot be read or is too large: left as it is, never written
+    Failing,   // the last write failed (a full disk, a read-only file or folder): tried again
+};
 
 class Storage {
 public:
@@ -41,10 +54,15 @@ public:
         return Loaded{Loaded::Status::Ok, std::move(*text), {}};
     }
     // Replaces the stored text as one step: a reader (or a process killed at any instant)
-    // sees either the old or the new text, never a mix. Returns false on failure.
+    // sees either the old or the new text, never a mix. Returns false on failure; the
+    // caller tries again later with what it holds.
     virtual bool replace(std::string_view text) = 0;
-    // Puts what was replaced on durable storage (fsync). Called at scene changes and on quit.
+    // Puts what was replaced on durable storage. Called at scene changes and on quit.
     virtual void flush() {}
+    // False once this storage will not write again this session, so there is no point in
+    // trying.
+    virtual bool writable() const { return true; }
+    virtual Problem problem() const { return Problem::None; }
     // What the text is and where, as a message names it ("the save 'DIR/kova.vrn'"); empty
     // when it has no name of its own.
     virtual std::string describe() const { return {}; }
@@ -75,22 +93,27 @@ struct FileRole {
     std::string folder = "the save folder";  // "cannot make the save folder '...'"
     std::string without = "without saving";  // how the game plays on when it cannot write the file
     // A larger file is not read: it counts as unreadable, so it is left as it is and never
-    // written. 0 reads a file of any size.
-    std::size_t max_read = 0;
+    // written. The save's bound unless a role gives its own; 0 reads a file of any size.
+    std::size_t max_read = kMaxReadBytes;
 };
 
 // A file on disk. replace() writes a temporary file of a fresh name beside the file (created
-// exclusively, never through a link) and renames it over the file; when the save is a
-// symbolic link, the link's target is what gets replaced. flush() fsyncs the file and its
-// folder. Missing folders are created.
+// exclusively, never through a link), fsyncs it, renames it over the file and fsyncs the
+// folder, so a power cut at any moment leaves the old text or the new one, never an empty or
+// torn file; when the save is a symbolic link, the link's target is what gets replaced.
+// Missing folders are created.
 //
 // Nothing here stops the game: every failure is a false return and one line through
 // report() per kind of failure and FileStorage, naming what failed, the path and the
-// system's reason. A save that exists but cannot be read is never replaced.
+// system's reason; one cause gives one line, however many steps it fails. A save that
+// exists but cannot be read (or is past its role's max_read, or is UTF-16 that does not
+// decode) is never replaced. A save file without write permission is not replaced either
+// while it stays so. A save stored as UTF-16 (with or without a byte-order mark) is read as
+// text, and written back as UTF-8.
 class FileStorage final : public Storage {
 public:
     // The steps of a load and a replace, for tests that make one fail or stop the process at it.
-    enum class Step { Read, CreateFolder, CreateTemp, Write, Rename, Lock };
+    enum class Step { Read, CreateFolder, CreateTemp, Write, Sync, Rename, SyncFolder, Lock };
     // Called before each step; a nonzero errno value makes the step fail with it.
     using FaultHook = std::function<int(Step)>;
 
@@ -102,7 +125,8 @@ public:
     std::optional<std::string> read() override;
     Loaded load() override;
     bool replace(std::string_view text) override;
-    void flush() override;
+    bool writable() const override { return !read_only_; }
+    Problem problem() const override;
     std::string describe() const override;
     const std::string& path() const { return path_; }
 
@@ -116,15 +140,19 @@ public:
     void set_fault_hook(FaultHook hook) { hook_ = std::move(hook); }
 
 private:
-    enum class Fault { Unreadable, Locked, LockFailed, Folder, Temp, Write, Rename, TooLarge };
+    enum class Fault { Unreadable, Locked, LockFailed, Folder, Temp, Write, Sync, Rename, TooLarge, ReadOnlyFile };
     void fault(Fault kind, const std::string& line);
     int step(Step s);
     std::string target() const;
+    Loaded unreadable(const std::string& why);
+    std::string folder_line(const std::string& dir, int err) const;
+    std::string temp_line(const std::string& dir, int err) const;
 
     std::string path_;
     FileRole role_;
-    bool dirty_ = false;
     bool read_only_ = false;
+    bool locked_ = false;   // by another copy
+    bool failing_ = false;  // the last replace failed
     int lock_fd_ = -1;
     std::size_t loaded_size_ = 0;
     std::set<Fault> reported_;
