@@ -63,8 +63,8 @@ if [ -z "$assetc" ] || [ -z "$icons" ]; then
   icons=$tools/orbelune_icons
 fi
 
-# Optimised for speed (-O3), not size: a frame takes about a fifth less time than at -Os, for
-# some 75 KB more to download (12 KB gzipped), well inside the page's limits. Two builds: one
+# The frame's hot code (canvas, engine, mixer) optimised for speed (-O3: a frame takes about a
+# fifth less time than at -Os), the rest for size (-Oz, set in CMakeLists.txt). Two builds: one
 # with WebAssembly SIMD (-msimd128, a busy frame about a fifth faster again), made first in
 # OUT/simd, and the plain one for browsers without it (before Safari 16.4 or Chrome 91), whose
 # page offers both; each browser downloads only the one it runs.
