@@ -225,7 +225,10 @@ private:
         for (int i = 0; i < n; ++i)
             gaps[i] = recent_[(recent_head_ + kRecent - n + i) % kRecent] -
                       recent_[(recent_head_ + kRecent - n - 1 + i) % kRecent];
-        std::sort(gaps.begin(), gaps.begin() + n);
+        // At most kRecent gaps: an insertion sort says it plainly (and std::sort's unrolled
+        // small-range path trips GCC 12's array-bounds check under the sanitizers).
+        for (int i = 1; i < n; ++i)
+            for (int j = i; j > 0 && gaps[j] < gaps[j - 1]; --j) std::swap(gaps[j], gaps[j - 1]);
         return std::max(gaps[(n - 1) / 2], 1e-3);
     }
 

@@ -70,7 +70,9 @@ struct Copy {
 
 std::optional<std::string> stored(const std::optional<std::string>& text, std::string_view section, std::string_view key) {
     if (!text) return std::nullopt;
-    const auto v = store::IniDocument::parse(*text).get(section, key);
+    // The value is a view into the document: it is copied while the document lives.
+    const store::IniDocument doc = store::IniDocument::parse(*text);
+    const auto v = doc.get(section, key);
     return v ? std::optional<std::string>(std::string(*v)) : std::nullopt;
 }
 
